@@ -1,0 +1,2 @@
+// vexilo-ico: a command-line tool for icon files.
+int main() { return 0; }

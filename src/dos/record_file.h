@@ -1,0 +1,42 @@
+// Files of fixed-size records. Every failure throws RuntimeError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexilo {
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();  // closes without reporting
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Creates (empties) the file named by the DOS path, open for reading and writing.
+    void create(std::string_view dosName, uint32_t recordSize);
+    // Opens an existing file; false when it cannot be opened (nothing thrown).
+    bool tryOpen(std::string_view dosName, uint32_t recordSize, bool writable);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    void seek(int32_t record);
+    int32_t size();  // whole records
+    void read(void* record);
+    void write(const void* record);
+
+    const std::string& hostName() const { return hostName_; }
+
+private:
+    [[noreturn]] void fail(const char* operation, int code) const;
+
+    int fd_ = -1;
+    uint32_t recordSize_ = 0;
+    std::string hostName_;
+};
+
+// Deletes the file named by the DOS path; throws RuntimeError on failure.
+void eraseFile(std::string_view dosName);
+
+}  // namespace vexilo

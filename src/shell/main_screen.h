@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vexilo {
+
+void redrawMainScreen();
+void commandLoop();
+
+}  // namespace vexilo

@@ -1,0 +1,12 @@
+// The whole program over an attached host: start-up, command loop, shutdown.
+#pragma once
+
+#include "host/host.h"
+
+namespace vexilo {
+
+// Runs Vexilo on the host in the current directory; returns the exit code.
+// Catches HostClosed (orderly shutdown, 0) and RuntimeError (report, its code).
+int runProgram(Host& host);
+
+}  // namespace vexilo

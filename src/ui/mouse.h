@@ -1,0 +1,29 @@
+// The mouse interface: each query is a reading of its own moment.
+#pragma once
+
+#include <cstdint>
+
+namespace vexilo {
+
+struct MousePoint {
+    uint16_t x, y;
+};
+
+bool mouseDriverPresent();
+uint8_t mouseReset();  // number of buttons, 0 when no driver answers
+void mouseShow();
+void mouseHide();
+uint16_t mouseX();
+uint16_t mouseY();
+MousePoint mousePosition();
+bool leftPressed();
+bool rightPressed();
+uint16_t buttonState();
+void mouseMoveTo(uint16_t x, uint16_t y);
+bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+
+// A button already down when a screen is drawn belongs to the click that
+// led there: from this call on it reads as up until it has been released.
+void mouseMaskHeldButtons();
+
+}  // namespace vexilo

@@ -1,0 +1,21 @@
+#include "ui/typematic.h"
+
+namespace vexilo {
+
+bool Typematic::due(bool held, uint64_t nowMs) {
+    if (!held) {
+        held_ = false;
+        return false;
+    }
+    if (!held_) {
+        held_ = true;
+        nextMs_ = nowMs + FirstDelayMs;
+        return true;
+    }
+    if (nowMs < nextMs_) return false;
+    // Catch up without a burst when the program was busy past several ticks.
+    while (nextMs_ <= nowMs) nextMs_ += RepeatMs;
+    return true;
+}
+
+}  // namespace vexilo
