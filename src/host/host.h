@@ -21,6 +21,7 @@ struct Frame {
     const uint8_t* pixels;  // ScreenHeight rows of ScreenWidth colour numbers 0..15
     const Rgb6* palette;    // 16 entries
     bool cursorVisible;
+    uint64_t version;       // changes whenever pixels or palette content changed
 };
 
 // A close request (window closed, SIGINT, SIGTERM, end of a script), raised
