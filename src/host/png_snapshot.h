@@ -1,0 +1,18 @@
+// A frame as a PNG file: 640x480 RGB, the palette applied, the cursor never
+// drawn. The same frame always gives the same bytes (fixed compression, no
+// time chunk), so snapshots can be compared byte for byte.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+namespace vexilo {
+
+// 6-bit palette component to 8 bits, the full range kept (63 -> 255).
+constexpr uint8_t expandComponent(uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
+
+// False when the file cannot be written completely.
+bool writePngSnapshot(const std::string& path, const Frame& frame);
+
+}  // namespace vexilo
