@@ -1,0 +1,54 @@
+#include "library/library_commands.h"
+
+#include <limits>
+
+#include "library/command_state.h"
+#include "library/grid_cell.h"
+#include "library/icon_record.h"
+#include "library/work_file.h"
+#include "ui/graph/graph.h"
+#include "ui/widgets.h"
+
+namespace vexilo {
+namespace {
+
+void setDeleted(int32_t n, uint8_t flag) {
+    if (!iconExists(n)) return;
+    readIcon(n);
+    recordBuffer.deleted = flag;
+    writeIcon(n);
+    drawCell(n);
+}
+
+}  // namespace
+
+void deleteIcon(int32_t n) { setDeleted(n, 1); }
+void undeleteIcon(int32_t n) { setDeleted(n, 0); }
+
+void addBlankIcon() {
+    // The selection is 16 bits wide: an icon it could not name would be
+    // unreachable, so a full library refuses with the warning sound.
+    if (iconCount() >= std::numeric_limits<int16_t>::max()) {
+        beep();
+        return;
+    }
+    makeBlank(recordBuffer);
+    selectedIcon = static_cast<int16_t>(iconCount() + 1);
+    appendIcon();
+    drawCell(selectedIcon);
+    if (framedIcon != 0) drawCell(framedIcon);
+}
+
+void clearLibrary() {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    ClearViewPort();
+    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
+    ClearViewPort();
+    OutTextXY(1, 1, "Clearing Icons...");
+    closeWorkFile();
+    createWorkFile();
+    ClearViewPort();
+    selectedIcon = 1;
+}
+
+}  // namespace vexilo
