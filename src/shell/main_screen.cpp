@@ -1,7 +1,212 @@
-// Placeholder until the main screen lands.
 #include "shell/main_screen.h"
 
+#include <array>
+#include <string_view>
+
+#include "editor/editor.h"
+#include "files/file_commands.h"
+#include "library/command_state.h"
+#include "library/grid_cell.h"
+#include "library/library_commands.h"
+#include "library/work_file.h"
+#include "ui/crt.h"
+#include "ui/graph/graph.h"
+#include "ui/host_link.h"
+#include "ui/mouse.h"
+#include "ui/typematic.h"
+#include "ui/widgets.h"
+
 namespace vexilo {
-void redrawMainScreen() {}
-void commandLoop() {}
+namespace {
+
+constexpr int MenuButtons = 11;
+constexpr int MenuTop = 421;
+
+// The three label lines of each menu button, in button order.
+constexpr std::array<std::array<std::string_view, 3>, MenuButtons> buttonLabels = {{
+    {"Load/", "Merge", "Icons"},
+    {"Save", "Icons", ""},
+    {"List", "Files", ""},
+    {"Export", "Icon", ""},
+    {"Edit", "Icon", ""},
+    {"Redraw", "Entire", "Screen"},
+    {"Delete", "Icon", ""},
+    {" Un-", "delete", "Icon"},
+    {"Clear", " All", "Icons"},
+    {"Add", "Blank", "Icon"},
+    {"Quit", "VEXI-", "LO"},
+}};
+
+// Save leaves this value in commandKey so that the screen is drawn again.
+constexpr uint8_t SavedKey = 255;
+
+bool isRedrawKey(uint8_t key) {
+    switch (key) {
+        case 'E': case 'X': case 'C': case 'L': case 'Q': case 'R': case 'F': case SavedKey:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool inRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
+}
+
+bool inGrid(MousePoint p) { return inRect(p, 1, 1, 630, 390); }
+
+int32_t gridIcon(MousePoint p) { return (p.x - 1) / 30 + ((p.y - 1) / 30) * GridColumns + 1; }
+
+// The menu button under p, or -1.
+int menuButtonAt(MousePoint p) {
+    for (int k = 0; k < MenuButtons; ++k) {
+        auto left = static_cast<uint16_t>(50 * k);
+        if (inRect(p, left, MenuTop, static_cast<uint16_t>(left + 38), MenuTop + 29)) return k;
+    }
+    return -1;
+}
+
+// A pass takes microseconds, so a held button would fire its command
+// hundreds of times a second; it repeats at the pace of a held key instead.
+Typematic buttonRepeat;
+uint16_t heldButtons = 0;
+
+// Whether the buttons now down should end the wait. A new press always does.
+// A held one does when it would change something: its menu command is due,
+// or it has been dragged onto another existing cell. Otherwise the wait goes
+// on, so a held button costs no more than an idle screen.
+bool buttonActionDue(uint16_t buttons) {
+    if (buttons == 0) {
+        heldButtons = 0;
+        buttonRepeat.reset();
+        return false;
+    }
+    const bool newPress = (buttons & ~heldButtons) != 0;
+    heldButtons = buttons;
+    if (newPress) {
+        buttonRepeat.reset();
+        buttonRepeat.due(true, host().nowMs());
+        return true;
+    }
+    MousePoint p = mousePosition();
+    if (inGrid(p)) {
+        int32_t n = gridIcon(p);
+        return n != selectedIcon && n <= iconCount();
+    }
+    if (menuButtonAt(p) >= 0) return buttonRepeat.due(true, host().nowMs());
+    return false;
+}
+
+void takeKey() {
+    uint8_t c = ReadKey();
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    commandKey = c;
+    extendedKey = c == 0 ? ReadKey() : 0;
+}
+
+// One button's share of a pass: the position is read once, and the cell and
+// the command both come from that reading.
+void takeClick() {
+    commandKey = NoCommand;
+    MousePoint p = mousePosition();
+    if (inGrid(p)) selectedIcon = static_cast<int16_t>(gridIcon(p));
+    int k = menuButtonAt(p);
+    if (k >= 0) commandKey = static_cast<uint8_t>(commandKeys[k]);
+}
+
+void updateSelection() {
+    if (framedIcon != selectedIcon) {
+        if (framedIcon != 0) drawCell(framedIcon);
+        if (selectedIcon > iconCount()) selectedIcon = framedIcon;
+        if (selectedIcon != 0) drawCell(selectedIcon);
+    }
+    framedIcon = selectedIcon;
+}
+
+void innerPass() {
+    updateSelection();
+    commandKey = NoCommand;
+    extendedKey = 0;
+    mouseShow();
+    bool clicked = false;
+    for (;;) {
+        if (KeyPressed()) takeKey();
+        clicked = buttonActionDue(buttonState());
+        if (clicked || commandKey != NoCommand) break;
+    }
+    mouseHide();
+    // A held button that is not due yet did not end the wait: the key that
+    // did stays the command.
+    if (clicked) {
+        if (leftPressed()) takeClick();
+        if (rightPressed()) takeClick();
+    }
+    switch (commandKey) {
+        case 'D': deleteIcon(selectedIcon); break;
+        case 'A': addBlankIcon(); break;
+        case 'U': undeleteIcon(selectedIcon); break;
+        case 'S': saveLibrary(); break;
+        default: break;
+    }
+}
+
+void drawMenuBar() {
+    SetViewPort(0, MenuTop, GetMaxX(), GetMaxY(), true);
+    ClearViewPort();
+    SetTextStyle(GothicFont, HorizDir, 2);
+    SetColor(Red);
+    OutTextXY(548, 0, "Vexilo");
+    SetTextStyle(SmallFont, HorizDir, 5);
+    SetColor(LightGreen);
+    OutTextXY(555, 25, "Ver. 1.1");
+    SetTextStyle(SmallFont, HorizDir, 4);
+    for (int k = 0; k < MenuButtons; ++k)
+        drawButton(static_cast<int16_t>(50 * k + 1), 1, static_cast<int16_t>(50 * k + 40), 30,
+                   static_cast<uint8_t>(k % 5 + 1));
+    SetColor(Black);
+    for (int line = 0; line < 3; ++line)
+        for (int k = 0; k < MenuButtons; ++k)
+            OutTextXY(50 * k + 5, 4 + 8 * line, buttonLabels[k][line]);
+    SetColor(Red);
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+}
+
+}  // namespace
+
+void redrawMainScreen() {
+    // The button that chose the command that led here is still down for a
+    // moment; it must neither stop this redraw nor act again on the new screen.
+    mouseMaskHeldButtons();
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
+        if (buttonState() != 0 || KeyPressed()) break;
+        drawCell(i);
+    }
+    drawMenuBar();
+}
+
+void commandLoop() {
+    for (;;) {
+        redrawMainScreen();
+        framedIcon = 0;
+        do {
+            innerPass();
+        } while (!isRedrawKey(commandKey));
+        const uint8_t chosen = commandKey;
+        if (extendedKey == 0) {
+            // Export and Load read their prompt's keys into commandKey, so the
+            // letter is kept aside and exactly one of these runs.
+            switch (chosen) {
+                case 'X': exportIcon(selectedIcon); break;
+                case 'E': editIcon(selectedIcon); break;
+                case 'L': loadIconFile(); break;
+                case 'F': listIconFiles(); break;
+                case 'C': clearLibrary(); break;
+                default: break;
+            }
+        }
+        if (chosen == 'Q') return;
+    }
+}
+
 }  // namespace vexilo
