@@ -1,9 +1,142 @@
-// Placeholder until the icon-file commands land.
+// Save, Export, Load and List. A file that cannot be written costs one beep
+// and nothing else: the library and any old file of that name stay as they
+// were. Errors of the work file still end the program.
 #include "files/file_commands.h"
 
+#include <string_view>
+
+#include "files/file_list.h"
+#include "files/icon_file.h"
+#include "files/prompt.h"
+#include "library/command_state.h"
+#include "library/icon_record.h"
+#include "library/work_file.h"
+#include "ui/graph/graph.h"
+#include "ui/widgets.h"
+
 namespace vexilo {
-void saveLibrary() {}
-void exportIcon(int32_t) {}
-void loadIconFile() {}
-void listIconFiles() {}
+namespace {
+
+constexpr int32_t IconsPerFile = 60;
+constexpr uint8_t RedrawAll = 255;
+
+// Whatever cuts a command short (a work-file error, a close request during
+// a beep) must not leave a temporary file or an open handle behind.
+struct IconFileGuard {
+    ~IconFileGuard() { releaseIconFile(); }
+};
+
+void showProgress(std::string_view verb) {
+    ClearViewPort();
+    OutTextXY(1, 1, ShortString(verb) + fileName + "...");
+}
+
+bool beginFile() {
+    if (!startIconFile()) return false;
+    showProgress("SAVING ");
+    return true;
+}
+
+void fullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
+
+}  // namespace
+
+ShortString numberedFileName(const ShortString& name, int32_t number) {
+    std::string_view text = name;
+    ShortString digits = numberText(number);
+    std::size_t at = 0;
+    std::size_t replaced = 1;
+    if (text.size() >= 5) {
+        at = text.size() - 5;  // the fifth character from the end
+    } else {
+        // Too short for that place: the number goes before the extension.
+        std::size_t dot = text.rfind('.');
+        at = dot == std::string_view::npos ? text.size() : dot;
+        replaced = 0;
+    }
+    ShortString result(text.substr(0, at));
+    result += digits;
+    result += text.substr(at + replaced);
+    return result;
+}
+
+void saveLibrary() {
+    promptFileName("Save what icon file? ");
+    IconFileGuard guard;
+    // The default name is settled first, so that numbering applies to it
+    // rather than to the icon directory's own name.
+    if (fileName.view().find("\\.ico") != std::string_view::npos) {
+        fileName = iconDir + "Vexilo.ico";
+    }
+    const ShortString baseName = fileName;
+    if (iconCount() > IconsPerFile - 1) fileName = numberedFileName(baseName, 1);
+
+    bool ok = beginFile();
+    int32_t written = 1;
+    for (int32_t n = 1; ok && n <= iconCount(); ++n) {
+        readIcon(n);
+        if (recordBuffer.deleted != 0) continue;
+        if (written % IconsPerFile == 0) {
+            // The files finished so far stay even if a later one fails.
+            ok = finishIconFile();
+            if (!ok) break;
+            fileName = numberedFileName(baseName, 1 + written / IconsPerFile);
+            ok = beginFile();
+            if (!ok) break;
+        }
+        ok = appendToIconFile();
+        ++written;
+    }
+    if (ok) ok = finishIconFile();
+    if (!ok) beep();
+
+    ClearViewPort();
+    fullScreen();
+    commandKey = RedrawAll;
+}
+
+void exportIcon(int32_t n) {
+    if (!iconExists(n)) return;
+    drawFileList(1);
+    promptFileName("Save icon under what name? ");
+    IconFileGuard guard;
+    bool ok = beginFile();
+    if (ok) {
+        readIcon(n);  // a deleted icon is exported all the same
+        ok = appendToIconFile() && finishIconFile();
+    }
+    if (!ok) beep();
+    fullScreen();
+    ClearViewPort();
+}
+
+void loadIconFile() {
+    drawFileList(2);
+    promptFileName("Load what icon file? ");
+    IconFileGuard guard;
+    if (!openIconFileForReading()) {
+        beep();
+    } else {
+        showProgress("READING ");
+        // Never past the size at opening: a file that grows while it is read
+        // (the work file itself, named on the prompt) would never end.
+        const int32_t sizeAtOpen = iconFileSize();
+        for (int32_t k = 1; k < sizeAtOpen && k < iconFileSize(); ++k) {
+            readIconFileRecord(k);
+            recordBuffer.deleted = 0;
+            appendIcon();
+        }
+        closeIconFile();
+    }
+    fullScreen();
+    ClearViewPort();
+}
+
+void listIconFiles() {
+    int y = drawFileList(1);
+    OutTextXY(0, y + 2 * (TextHeight("j") + 2), "Press any key return to icons...");
+    waitKey();
+    ClearViewPort();
+}
+
 }  // namespace vexilo

@@ -1,3 +1,4 @@
+// The list of the icon files in iconDir, shown by Load, List and Export.
 #pragma once
 
 namespace vexilo {

@@ -1,5 +1,7 @@
 // Icon files: 900-byte pictures, record 0 a leading record never loaded.
 // The one icon-file handle, the current file name and the icon directory.
+// A file being written goes to a temporary file that replaces the target
+// only when it is complete, so a failed write never costs an existing file.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +15,23 @@ inline constexpr int IconFileRecordBytes = 900;
 extern ShortString iconDir;   // set once at start-up: capitals, ends in '\'
 extern ShortString fileName;  // the name typed on the prompt line
 
-// Creates the file named by fileName (written safely: see the command code)
-// and appends the leading record from recordBuffer.pixels.
-void startIconFile();
-void appendToIconFile();       // recordBuffer.pixels as a new record
-bool openIconFileForReading(); // false when it cannot be opened
-int32_t iconFileSize();        // whole records
+// Writing. Each returns false on a failure of the file system; the
+// unfinished file is then already gone and the target is untouched.
+// startIconFile begins the file named by fileName with the leading record
+// from recordBuffer.pixels; finishIconFile puts it in the target's place.
+bool startIconFile();
+bool appendToIconFile();  // recordBuffer.pixels as a new record
+bool finishIconFile();
+void abandonIconFile();   // drops an unfinished file; harmless when none
+
+// Reading, never writing: opens the existing regular file named by fileName.
+bool openIconFileForReading();       // false when it cannot be opened
+int32_t iconFileSize();              // whole records
 void readIconFileRecord(int32_t k);  // into recordBuffer.pixels only
-void closeIconFile();
+void closeIconFile();                // harmless when nothing is open
+
+// For a command cut short by an exception: drops whatever is open, the
+// unfinished file included, and reports nothing.
+void releaseIconFile() noexcept;
 
 }  // namespace vexilo

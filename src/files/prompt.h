@@ -1,3 +1,4 @@
+// The prompt line on the bottom panel where a file name is typed.
 #pragma once
 
 #include <string_view>
@@ -5,7 +6,8 @@
 namespace vexilo {
 
 // Edits fileName on the bottom panel, starting from iconDir, until Enter;
-// appends ".ico" when the name has no '.' at all.
+// appends ".ico" when the name has no '.' at all. Returns with the bottom
+// panel as viewport and commandKey 13.
 void promptFileName(std::string_view promptText);
 
 }  // namespace vexilo

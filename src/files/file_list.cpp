@@ -1,0 +1,34 @@
+#include "files/file_list.h"
+
+#include "dos/find.h"
+#include "files/icon_file.h"
+#include "ui/graph/graph.h"
+#include "ui/widgets.h"
+
+namespace vexilo {
+
+int drawFileList(int beepCount) {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    ClearViewPort();
+    fileName = iconDir + "*.ICO";
+    int x = 0;
+    int y = 0;
+    // Widths are estimated from "m", not measured: the columns stay aligned.
+    const int charWidth = TextWidth("m");
+    const int lineHeight = TextHeight("j");
+    SearchRec rec;
+    for (int found = FindFirst(fileName, AnyFile, rec); found == 0; found = FindNext(rec)) {
+        if (x + charWidth * static_cast<int>(rec.name.size()) > GetMaxX()) {
+            x = 0;
+            y += lineHeight + 2;
+            if (y > GetMaxY() - lineHeight) {
+                for (int i = 0; i < beepCount; ++i) beep();
+            }
+        }
+        OutTextXY(x, y, rec.name);
+        x += charWidth * 20;
+    }
+    return y;
+}
+
+}  // namespace vexilo
