@@ -12,11 +12,19 @@ inline constexpr uint8_t AnyFile = 63;
 inline constexpr int DosPathNotFound = 3;
 inline constexpr int DosNoMoreFiles = 18;
 
+inline constexpr uint8_t DirectoryAttr = 0x10;
+inline constexpr uint8_t ArchiveAttr = 0x20;
+
+struct FoundEntry {
+    std::string name;
+    uint8_t attr = 0;
+};
+
 struct SearchRec {
     std::string name;  // without directory, whole even beyond 8.3
-    uint8_t attr = 0;
-    // The search in progress: matching names in a stable order (by name).
-    std::vector<std::string> pending;
+    uint8_t attr = 0;  // DirectoryAttr or ArchiveAttr
+    // The search in progress: matching entries in a stable order (by name).
+    std::vector<FoundEntry> pending;
     std::size_t next = 0;
 };
 

@@ -1,0 +1,137 @@
+#include "dos/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/paths.h"
+#include "dos/runtime_error.h"
+
+namespace vexilo {
+
+namespace {
+
+std::string describe(int code) {
+    switch (code) {
+        case ShortReadError: return "fewer bytes than one record";
+        case ShortWriteError: return "record written only in part";
+        default: return std::strerror(code);
+    }
+}
+
+// A name with a NUL byte would reach the system cut short, i.e. another file.
+bool usableName(const std::string& name) { return name.find('\0') == std::string::npos; }
+
+}  // namespace
+
+RecordFile::~RecordFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordFile::fail(const char* operation, int code) const {
+    throw RuntimeError{code, std::string(operation) + " of " + hostName_ + ": " + describe(code)};
+}
+
+void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    hostName_ = hostPath(dosName);
+    recordSize_ = recordSize;
+    if (!usableName(hostName_) || recordSize == 0) fail("create", EINVAL);
+    int fd = ::open(hostName_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail("create", errno);
+    fd_ = fd;
+}
+
+bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool writable) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    hostName_ = hostPath(dosName);
+    recordSize_ = recordSize;
+    if (!usableName(hostName_) || recordSize == 0) return false;
+    int fd = ::open(hostName_.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void RecordFile::close() {
+    if (fd_ < 0) return;  // closing twice is harmless, as at shutdown after a failed create
+    int fd = fd_;
+    fd_ = -1;  // the descriptor is released even when close reports an error
+    if (::close(fd) != 0) fail("close", errno);
+}
+
+void RecordFile::seek(int32_t record) {
+    if (fd_ < 0) fail("seek", EBADF);
+    if (record < 0) fail("seek", EINVAL);
+    off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
+    if (::lseek(fd_, offset, SEEK_SET) < 0) fail("seek", errno);
+}
+
+int32_t RecordFile::size() {
+    if (fd_ < 0) fail("size", EBADF);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("size", errno);
+    int64_t records = static_cast<int64_t>(st.st_size) / recordSize_;
+    return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+}
+
+void RecordFile::read(void* record) {
+    if (fd_ < 0) fail("read", EBADF);
+    auto* p = static_cast<char*>(record);
+    std::size_t left = recordSize_;
+    while (left > 0) {
+        ssize_t n = ::read(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("read", errno);
+        }
+        if (n == 0) fail("read", ShortReadError);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void RecordFile::write(const void* record) {
+    if (fd_ < 0) fail("write", EBADF);
+    // Writing past the end would fill the gap with zero bytes, records that
+    // nobody wrote (all-black live icons); only the end itself may grow.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("write", errno);
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) fail("write", errno);
+    if (S_ISREG(st.st_mode) && at > st.st_size) fail("write", EINVAL);
+    const auto* p = static_cast<const char*>(record);
+    std::size_t left = recordSize_;
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("write", errno);
+        }
+        if (n == 0) fail("write", ShortWriteError);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void eraseFile(std::string_view dosName) {
+    std::string name = hostPath(dosName);
+    int code = 0;
+    if (!usableName(name))
+        code = EINVAL;
+    else if (::unlink(name.c_str()) != 0)
+        code = errno;
+    if (code) throw RuntimeError{code, "erase of " + name + ": " + std::strerror(code)};
+}
+
+}  // namespace vexilo
