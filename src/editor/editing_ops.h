@@ -1,4 +1,7 @@
-// Operations on the picture in recordBuffer.
+// The picture in recordBuffer as the editor shows and changes it: the
+// magnified cells with their preview pixels, and the operations on the
+// whole picture. The whole-picture operations draw nothing; the caller
+// redraws the grid after them.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +10,20 @@
 
 namespace vexilo {
 
+// The target of a rotation; nothing but rotatePicture uses it.
 extern IconImage rotateScratch;
 
-void drawEditorCell(int x, int y);
-void updateEditorCell(int x, int y);
-void redrawEditorGrid();
+// Cell of pixel (x, y), 1-based: (10x + 20, 10y + 50)-(10x + 30, 10y + 60),
+// neighbours sharing their borders; its preview pixel is (x + 20, y + 20).
+void drawEditorCell(int x, int y);    // the whole cell, outline included
+void updateEditorCell(int x, int y);  // the inside and the preview pixel only
+void redrawEditorGrid();              // all 900 cells, column by column
+
 void paintPixel(int x, int y, uint8_t slot);
 void fillPicture(uint8_t slot);
-void flipVertical();
-void flipHorizontal();
-void rotatePicture();
+void flipVertical();    // left to right
+void flipHorizontal();  // top to bottom
+void rotatePicture();   // 90 degrees anticlockwise as seen on the screen
 void randomDot(uint8_t slot);
 
 }  // namespace vexilo
