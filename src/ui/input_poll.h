@@ -7,6 +7,8 @@
 namespace vexilo {
 
 void pollInput();
+// Forget the previous poll, so the next one is busy (a new host, a test).
+void resetInputPoll();
 
 // Whether the mouse cursor is shown; the host composites it at present time.
 void setCursorVisible(bool visible);

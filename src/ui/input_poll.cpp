@@ -1,0 +1,53 @@
+#include "ui/input_poll.h"
+
+#include "ui/graph/graph.h"
+#include "ui/host_link.h"
+
+namespace vexilo {
+namespace {
+
+struct PollMemory {
+    bool valid = false;
+    uint64_t version = 0;
+    bool cursor = false;
+    uint64_t serial = 0;
+    uint64_t lastPumpMs = 0;
+    bool pumped = false;
+};
+
+PollMemory memory;
+bool cursorShown = false;
+
+}  // namespace
+
+void pollInput() {
+    if (!hostAttached()) return;
+    Host& h = host();
+    uint64_t version = graph::contentVersion();
+    // Keys still waiting are input the program has not taken yet, so such a
+    // poll is never a waiting point (a replay would otherwise run ahead).
+    bool waiting = memory.valid && version == memory.version && cursorShown == memory.cursor &&
+                   h.inputSerial == memory.serial && h.keys.empty();
+    memory.valid = true;
+    memory.version = version;
+    memory.cursor = cursorShown;
+    if (waiting) {
+        h.wait(graph::frame(cursorShown), 10);
+    } else {
+        uint64_t now = h.nowMs();
+        if (!memory.pumped || now != memory.lastPumpMs) {
+            memory.pumped = true;
+            memory.lastPumpMs = now;
+            h.pump();
+        }
+    }
+    // What arrived in this poll is seen by the caller right after it returns.
+    memory.serial = h.inputSerial;
+}
+
+void resetInputPoll() { memory = PollMemory{}; }
+
+void setCursorVisible(bool visible) { cursorShown = visible; }
+bool cursorVisible() { return cursorShown; }
+
+}  // namespace vexilo

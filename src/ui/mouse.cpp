@@ -1,0 +1,66 @@
+#include "ui/mouse.h"
+
+#include "ui/host_link.h"
+#include "ui/input_poll.h"
+
+namespace vexilo {
+namespace {
+
+// Buttons that were down when the current screen was drawn and have not
+// been seen released since.
+uint16_t heldMask = 0;
+
+MouseState reading() {
+    pollInput();
+    MouseState m = host().mouse;
+    heldMask &= m.buttons;
+    m.buttons &= static_cast<uint16_t>(~heldMask);
+    return m;
+}
+
+}  // namespace
+
+bool mouseDriverPresent() { return hostAttached() && host().pointerAvailable(); }
+
+uint8_t mouseReset() {
+    setCursorVisible(false);
+    heldMask = 0;
+    if (!mouseDriverPresent()) return 0;
+    return 3;
+}
+
+void mouseShow() { setCursorVisible(true); }
+void mouseHide() { setCursorVisible(false); }
+
+uint16_t mouseX() { return reading().x; }
+uint16_t mouseY() { return reading().y; }
+
+MousePoint mousePosition() {
+    MouseState m = reading();
+    return {m.x, m.y};
+}
+
+bool leftPressed() { return (reading().buttons & 1) != 0; }
+bool rightPressed() { return (reading().buttons & 2) != 0; }
+uint16_t buttonState() { return reading().buttons; }
+
+void mouseMoveTo(uint16_t x, uint16_t y) { host().warpPointer(x, y); }
+
+bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (x1 > x2) {
+        uint16_t t = x1;
+        x1 = x2;
+        x2 = t;
+    }
+    if (y1 > y2) {
+        uint16_t t = y1;
+        y1 = y2;
+        y2 = t;
+    }
+    MousePoint p = mousePosition();
+    return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
+}
+
+void mouseMaskHeldButtons() { heldMask = hostAttached() ? host().mouse.buttons : 0; }
+
+}  // namespace vexilo
