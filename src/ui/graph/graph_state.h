@@ -1,0 +1,39 @@
+// The graphics library's shared state, for its own translation units only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ui/graph/graph.h"
+
+namespace vexilo::graph_state {
+
+// An inclusive rectangle in absolute screen coordinates; empty when x1 > x2
+// or y1 > y2 (a viewport wholly off the screen).
+struct Rect {
+    int32_t x1, y1, x2, y2;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+    bool contains(int64_t x, int64_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+extern uint8_t screen[ScreenHeight][ScreenWidth];
+extern std::array<Rgb6, 16> registers;
+
+// Origin of viewport-relative coordinates; int64 so that origin plus any int
+// argument cannot overflow.
+extern int64_t originX, originY;
+extern Rect viewRect;  // the viewport's visible part, cleared by ClearViewPort
+extern Rect clipRect;  // where drawing may land: viewRect, or the screen without clipping
+
+extern uint8_t currentColour;
+extern FillPattern fillPattern;
+extern uint8_t fillColour;
+extern int result;
+extern bool dirty;
+
+inline constexpr Rect ScreenRect = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
+
+// The default state of the drawing parameters (colour, viewport, fill).
+void resetDrawingState();
+
+}  // namespace vexilo::graph_state
