@@ -1,0 +1,302 @@
+#include "host/script_host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/close_signals.h"
+#include "host/cp437.h"
+#include "host/png_snapshot.h"
+
+namespace vexilo {
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    bool extended;
+    uint8_t code;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"Enter", false, 13}, {"Esc", false, 27},  {"Backspace", false, 8}, {"Tab", false, 9},
+    {"F1", true, 59},     {"F2", true, 60},    {"F3", true, 61},        {"F4", true, 62},
+    {"F5", true, 63},     {"F6", true, 64},    {"F7", true, 65},        {"F8", true, 66},
+    {"F9", true, 67},     {"F10", true, 68},   {"Up", true, 72},        {"Down", true, 80},
+    {"Left", true, 75},   {"Right", true, 77}, {"Home", true, 71},      {"End", true, 79},
+    {"PgUp", true, 73},   {"PgDn", true, 81},  {"Ins", true, 82},       {"Del", true, 83},
+};
+
+constexpr std::string_view Blanks = " \t\r\n\v\f";
+
+std::string_view trim(std::string_view s) {
+    size_t start = s.find_first_not_of(Blanks);
+    if (start == std::string_view::npos) return {};
+    size_t end = s.find_last_not_of(Blanks);
+    return s.substr(start, end - start + 1);
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (true) {
+        i = s.find_first_not_of(Blanks, i);
+        if (i == std::string_view::npos) break;
+        size_t end = s.find_first_of(Blanks, i);
+        if (end == std::string_view::npos) end = s.size();
+        out.push_back(s.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+class LineParser {
+public:
+    explicit LineParser(int line) : line_(line) {}
+
+    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(line_, message); }
+
+    uint64_t number(std::string_view word, uint64_t max, const char* what) const {
+        if (word.empty() || word.size() > 19) fail(std::string("bad ") + what + " '" + std::string(word) + "'");
+        uint64_t value = 0;
+        for (char c : word) {
+            if (c < '0' || c > '9') fail(std::string("bad ") + what + " '" + std::string(word) + "'");
+            value = value * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if (value > max)
+            fail(std::string(what) + " " + std::string(word) + " out of range 0.." + std::to_string(max));
+        return value;
+    }
+
+    uint16_t button(std::string_view word) const {
+        if (word == "left") return 1;
+        if (word == "right") return 2;
+        if (word == "middle") return 4;
+        fail("unknown button '" + std::string(word) + "' (left, right or middle)");
+    }
+
+    void arity(const std::vector<std::string_view>& w, size_t min, size_t max, const char* usage) const {
+        if (w.size() - 1 < min || w.size() - 1 > max) fail(std::string("usage: ") + usage);
+    }
+
+private:
+    int line_;
+};
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(0, std::string("cannot read script: ") + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ScriptError(0, "cannot read script");
+    return text.str();
+}
+
+}  // namespace
+
+ScriptError::ScriptError(int l, std::string m) : line(l), message(std::move(m)) {}
+
+ScriptHost::ScriptHost(const std::string& path) { parse(readWholeFile(path)); }
+ScriptHost::ScriptHost(Text text) { parse(text.script); }
+
+void ScriptHost::parse(std::string_view script) {
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= script.size()) {
+        size_t end = script.find('\n', pos);
+        if (end == std::string_view::npos) end = script.size();
+        std::string_view line = trim(script.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNumber;
+        if (line.empty() || line[0] == '#') continue;
+
+        LineParser p(lineNumber);
+        std::vector<std::string_view> w = words(line);
+        std::string_view verb = w[0];
+        Step step{Op::Keys, lineNumber, {}};
+
+        if (verb == "mouse") {
+            if (w.size() != 2 || w[1] != "absent") p.fail("usage: mouse absent");
+            if (!steps_.empty()) p.fail("'mouse absent' must come before any other step");
+            mouseAbsent_ = true;
+            continue;
+        }
+        if (verb == "key") {
+            if (line.size() < 5 || line[3] != ' ') p.fail("usage: key TEXT | key NAME | key code N [M]");
+            std::string_view text = line.substr(4);
+            if (w.size() >= 3 && w[1] == "code") {
+                p.arity(w, 2, 3, "key code N [M]");
+                for (size_t k = 2; k < w.size(); ++k)
+                    step.bytes.push_back(static_cast<char>(p.number(w[k], 255, "key code")));
+            } else {
+                bool named = false;
+                for (const NamedKey& k : NamedKeys) {
+                    if (text != k.name) continue;
+                    if (k.extended) step.bytes.push_back('\0');
+                    step.bytes.push_back(static_cast<char>(k.code));
+                    named = true;
+                    break;
+                }
+                if (!named) {
+                    step.bytes = utf8ToCp437(text);
+                    // Every character must reach the program, or the run would
+                    // differ silently from what the script says.
+                    size_t characters = 0;
+                    for (char c : text)
+                        if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) ++characters;
+                    if (step.bytes.size() != characters)
+                        p.fail("key text has a character without a code page 437 code");
+                }
+            }
+        } else if (verb == "move" || verb == "click") {
+            bool click = verb == "click";
+            p.arity(w, 2, click ? 3 : 2, click ? "click X Y [left|right|middle]" : "move X Y");
+            step.op = click ? Op::Click : Op::Move;
+            step.x = static_cast<uint16_t>(p.number(w[1], ScreenWidth - 1, "x"));
+            step.y = static_cast<uint16_t>(p.number(w[2], ScreenHeight - 1, "y"));
+            step.button = click ? (w.size() == 4 ? p.button(w[3]) : 1) : 0;
+        } else if (verb == "press" || verb == "release") {
+            p.arity(w, 1, 1, verb == "press" ? "press left|right|middle" : "release left|right|middle");
+            step.op = verb == "press" ? Op::Press : Op::Release;
+            step.button = p.button(w[1]);
+        } else if (verb == "hold") {
+            p.arity(w, 1, 1, "hold MS");
+            step.op = Op::Hold;
+            step.ms = p.number(w[1], 0xFFFFFFFFu, "hold time");
+        } else if (verb == "snap") {
+            if (line.size() < 6 || line[4] != ' ') p.fail("usage: snap FILE.png");
+            step.op = Op::Snap;
+            step.bytes = std::string(trim(line.substr(5)));
+        } else if (verb == "close") {
+            p.arity(w, 0, 0, "close");
+            step.op = Op::Close;
+        } else {
+            p.fail("unknown step '" + std::string(verb) + "'");
+        }
+        steps_.push_back(std::move(step));
+    }
+}
+
+void ScriptHost::checkClosed() {
+    if (closeRequested()) closed_ = true;
+    if (closed_) throw HostClosed{};
+}
+
+void ScriptHost::pump() { checkClosed(); }
+
+void ScriptHost::wait(const Frame& frame, int) {
+    checkClosed();
+    if (pendingRelease_ != 0) {
+        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~pendingRelease_);
+        pendingRelease_ = 0;
+        ++inputSerial;
+        return;
+    }
+    if (holding_) {
+        if (clockMs_ < holdEndMs_) ++clockMs_;
+        if (clockMs_ >= holdEndMs_) {
+            holding_ = false;
+            ++next_;
+        }
+        return;
+    }
+    if (next_ >= steps_.size()) {
+        closed_ = true;
+        throw HostClosed{};
+    }
+    const Step& step = steps_[next_];
+    if (step.op == Op::Hold) {
+        holding_ = true;
+        holdEndMs_ = clockMs_ + step.ms;
+        wait(frame, 0);
+        return;
+    }
+    ++next_;
+    apply(step, frame);
+}
+
+void ScriptHost::apply(const Step& step, const Frame& frame) {
+    switch (step.op) {
+    case Op::Keys:
+        if (step.bytes.size() == 2 && step.bytes[0] == '\0') {
+            keys.pushExtended(static_cast<uint8_t>(step.bytes[1]));
+        } else {
+            for (char c : step.bytes) keys.push(static_cast<uint8_t>(c));
+        }
+        ++inputSerial;
+        break;
+    case Op::Move:
+        mouse.x = step.x;
+        mouse.y = step.y;
+        ++inputSerial;
+        break;
+    case Op::Click:
+        mouse.x = step.x;
+        mouse.y = step.y;
+        mouse.buttons |= step.button;
+        pendingRelease_ = step.button;
+        inputSerial += 2;
+        break;
+    case Op::Press:
+        mouse.buttons |= step.button;
+        ++inputSerial;
+        break;
+    case Op::Release:
+        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~step.button);
+        ++inputSerial;
+        break;
+    case Op::Snap:
+        if (!writePngSnapshot(step.bytes, frame)) failedSnapshots_.push_back(step.bytes);
+        break;
+    case Op::Close:
+        closed_ = true;
+        throw HostClosed{};
+    case Op::Hold:
+        break;
+    }
+}
+
+void ScriptHost::delay(const Frame&, int ms) {
+    checkClosed();
+    if (ms > 0) clockMs_ += static_cast<uint64_t>(ms);
+}
+
+void ScriptHost::warpPointer(uint16_t x, uint16_t y) {
+    mouse.x = x < ScreenWidth ? x : ScreenWidth - 1;
+    mouse.y = y < ScreenHeight ? y : ScreenHeight - 1;
+}
+
+void ScriptHost::tone(unsigned hz) {
+    silence();
+    if (hz == 0) return;
+    tones_.push_back({clockMs_, hz, 0});
+    sounding_ = true;
+}
+
+void ScriptHost::silence() {
+    if (!sounding_) return;
+    tones_.back().durationMs = clockMs_ - tones_.back().startMs;
+    sounding_ = false;
+}
+
+std::vector<ToneEntry> ScriptHost::tones() const {
+    std::vector<ToneEntry> out = tones_;
+    if (sounding_) out.back().durationMs = clockMs_ - out.back().startMs;
+    return out;
+}
+
+bool ScriptHost::writeToneLog(const std::string& path) const {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return false;
+    bool ok = true;
+    for (const ToneEntry& t : tones())
+        if (std::fprintf(file, "%llu %u %llu\n", static_cast<unsigned long long>(t.startMs), t.hz,
+                         static_cast<unsigned long long>(t.durationMs)) < 0)
+            ok = false;
+    if (std::fflush(file) != 0 || std::ferror(file)) ok = false;
+    if (std::fclose(file) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace vexilo

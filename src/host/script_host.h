@@ -1,0 +1,94 @@
+// A headless, deterministic host driven by a script, one step per line:
+//   key TEXT | key NAME | key code N [M] | move X Y | press B | release B |
+//   click X Y [B] | hold MS | snap FILE.png | close | mouse absent
+// (B is left, right or middle; '#' starts a comment line; a key text that
+// begins with "code " is always the code form). The whole script
+// is parsed before anything runs. One step is applied at each waiting point;
+// the button of a click is released at the next waiting point, which applies
+// nothing else. Time is virtual: only delay and hold advance it. The end of
+// the script is a close request.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vexilo {
+
+// A script that cannot run; line 0 means the file itself could not be read.
+struct ScriptError : std::exception {
+    ScriptError(int line, std::string message);
+    const char* what() const noexcept override { return message.c_str(); }
+    int line;
+    std::string message;
+};
+
+struct ToneEntry {
+    uint64_t startMs;
+    unsigned hz;
+    uint64_t durationMs;
+    bool operator==(const ToneEntry&) const = default;
+};
+
+class ScriptHost : public Host {
+public:
+    struct Text {
+        std::string_view script;
+    };
+    explicit ScriptHost(const std::string& path);  // throws ScriptError
+    explicit ScriptHost(Text text);                // throws ScriptError
+
+    bool pointerAvailable() override { return !mouseAbsent_; }
+    void openDisplay() override { displayOpen_ = true; }
+    void closeDisplay() override { displayOpen_ = false; }
+    void pump() override;
+    void wait(const Frame& frame, int maxMs) override;
+    void delay(const Frame& frame, int ms) override;
+    uint64_t nowMs() override { return clockMs_; }
+    void warpPointer(uint16_t x, uint16_t y) override;
+    void tone(unsigned hz) override;
+    void silence() override;
+
+    bool displayOpen() const { return displayOpen_; }
+    size_t stepsLeft() const { return steps_.size() - next_; }
+    // Every tone so far; one still sounding lasts up to now.
+    std::vector<ToneEntry> tones() const;
+    // The tone log as lines "START HZ DURATION"; false when it cannot be written.
+    bool writeToneLog(const std::string& path) const;
+    // Snapshots that could not be written, in order.
+    const std::vector<std::string>& failedSnapshots() const { return failedSnapshots_; }
+
+    enum class Op : uint8_t { Keys, Move, Press, Release, Click, Hold, Snap, Close };
+    struct Step {
+        Op op;
+        int line;
+        std::string bytes;  // Keys: the codes; Snap: the path
+        uint16_t x = 0, y = 0;
+        uint16_t button = 0;  // button bit
+        uint64_t ms = 0;
+    };
+
+private:
+    void parse(std::string_view script);
+    void checkClosed();
+    void apply(const Step& step, const Frame& frame);
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool mouseAbsent_ = false;
+    bool displayOpen_ = false;
+    bool closed_ = false;
+    uint16_t pendingRelease_ = 0;
+    bool holding_ = false;
+    uint64_t holdEndMs_ = 0;
+    uint64_t clockMs_ = 0;
+    std::vector<ToneEntry> tones_;
+    bool sounding_ = false;
+    std::vector<std::string> failedSnapshots_;
+};
+
+}  // namespace vexilo
