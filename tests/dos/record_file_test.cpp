@@ -1,0 +1,168 @@
+#include "dos/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "dos/runtime_error.h"
+#include "dos/temp_dir.h"
+
+namespace vexilo {
+namespace {
+
+constexpr uint32_t Rec = 900;
+
+using Record = std::array<char, Rec>;
+
+Record filled(char c) {
+    Record r;
+    r.fill(c);
+    return r;
+}
+
+// Runs f, which must throw RuntimeError, and returns what it threw.
+template <class F>
+RuntimeError thrownBy(F f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no RuntimeError thrown";
+    return {0, ""};
+}
+
+class RecordFileTest : public testing::TempDirTest {};
+
+TEST_F(RecordFileTest, CreateEmptiesAnExistingFileAndMatchesCase) {
+    makeFile("Lib.ico", std::string(2700, 'x'));
+    RecordFile f;
+    f.create("LIB.ICO", Rec);
+    EXPECT_TRUE(f.isOpen());
+    EXPECT_EQ(f.hostName(), "Lib.ico");
+    EXPECT_EQ(f.size(), 0);
+    f.write(filled('a').data());
+    f.close();
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_EQ(contentOf("Lib.ico"), std::string(900, 'a'));
+}
+
+TEST_F(RecordFileTest, SizeCountsWholeRecordsOnly) {
+    const struct {
+        std::size_t bytes;
+        int32_t records;
+    } cases[] = {{0, 0}, {899, 0}, {900, 1}, {1000, 1}, {1800, 2}, {3599, 3}, {3600, 4}};
+    for (const auto& c : cases) {
+        makeFile("f.ico", std::string(c.bytes, 'z'));
+        RecordFile f;
+        ASSERT_TRUE(f.tryOpen("f.ico", Rec, false));
+        EXPECT_EQ(f.size(), c.records) << c.bytes << " bytes";
+    }
+}
+
+TEST_F(RecordFileTest, WritesAndReadsRecordsByPosition) {
+    RecordFile f;
+    f.create("f.ico", Rec);
+    for (char c : {'a', 'b', 'c'}) f.write(filled(c).data());
+    f.seek(1);
+    f.write(filled('B').data());  // rewrite in place, position advances
+    f.write(filled('C').data());
+    f.seek(f.size());
+    f.write(filled('d').data());  // append at the end
+    EXPECT_EQ(f.size(), 4);
+    Record r;
+    const char expected[] = {'a', 'B', 'C', 'd'};
+    f.seek(0);
+    for (char c : expected) {
+        f.read(r.data());
+        EXPECT_EQ(r, filled(c));
+    }
+}
+
+TEST_F(RecordFileTest, ReadBeyondTheEndIsShortRead) {
+    makeFile("f.ico", std::string(1000, 'q'));  // one record and a partial one
+    RecordFile f;
+    ASSERT_TRUE(f.tryOpen("f.ico", Rec, true));
+    Record r;
+    for (int32_t record : {1, 2}) {
+        f.seek(record);
+        RuntimeError e = thrownBy([&] { f.read(r.data()); });
+        EXPECT_EQ(e.code, ShortReadError) << "record " << record;
+        EXPECT_NE(e.place.find("read of f.ico"), std::string::npos) << e.place;
+    }
+}
+
+TEST_F(RecordFileTest, SeekOutsideTheFileFailsOnUse) {
+    RecordFile f;
+    f.create("f.ico", Rec);
+    f.write(filled('a').data());
+    EXPECT_EQ(thrownBy([&] { f.seek(-1); }).code, EINVAL);
+    // Writing past the end would leave a gap of records nobody wrote.
+    f.seek(3);
+    EXPECT_EQ(thrownBy([&] { f.write(filled('x').data()); }).code, EINVAL);
+    EXPECT_EQ(f.size(), 1);
+}
+
+TEST_F(RecordFileTest, FullDeviceGivesTheSystemCodeAndNames) {
+    RecordFile f;
+    f.create("/dev/full", Rec);
+    RuntimeError e = thrownBy([&] { f.write(filled('a').data()); });
+    EXPECT_EQ(e.code, ENOSPC);
+    EXPECT_EQ(e.place, std::string("write of /dev/full: ") + std::strerror(ENOSPC));
+    EXPECT_EQ(runtimeErrorReport(e), "Runtime error 28 at write of /dev/full: " + std::string(std::strerror(ENOSPC)));
+}
+
+TEST_F(RecordFileTest, TryOpenRefusesWhatIsNotAnExistingFile) {
+    makeDir("dir.ico");
+    makeFile("plain");
+    RecordFile f;
+    for (bool writable : {false, true}) {
+        EXPECT_FALSE(f.tryOpen("missing.ico", Rec, writable));
+        EXPECT_FALSE(f.tryOpen("dir.ico", Rec, writable));
+        EXPECT_FALSE(f.tryOpen("plain\\below.ico", Rec, writable));
+        EXPECT_FALSE(f.tryOpen("", Rec, writable));
+        EXPECT_FALSE(f.tryOpen(std::string_view("plain\0x", 7), Rec, writable));
+        EXPECT_FALSE(f.isOpen());
+    }
+}
+
+TEST_F(RecordFileTest, ReadOnlyFileRefusesWrites) {
+    makeFile("f.ico", std::string(900, 'a'));
+    RecordFile f;
+    ASSERT_TRUE(f.tryOpen("F.ICO", Rec, false));
+    RuntimeError e = thrownBy([&] { f.write(filled('b').data()); });
+    EXPECT_EQ(e.code, EBADF);
+    EXPECT_NE(e.place.find("write of f.ico"), std::string::npos) << e.place;
+    f.close();
+    EXPECT_EQ(contentOf("f.ico"), std::string(900, 'a'));
+}
+
+TEST_F(RecordFileTest, CreateAndEraseFailuresThrow) {
+    makeFile("plain");
+    makeDir("dir");
+    RecordFile f;
+    RuntimeError e = thrownBy([&] { f.create("plain\\x.ico", Rec); });
+    EXPECT_EQ(e.code, ENOTDIR);
+    EXPECT_EQ(e.place, std::string("create of plain/x.ico: ") + std::strerror(ENOTDIR));
+    EXPECT_EQ(thrownBy([&] { f.create("dir", Rec); }).code, EISDIR);
+    EXPECT_EQ(thrownBy([&] { eraseFile("missing"); }).code, ENOENT);
+    EXPECT_NE(thrownBy([&] { eraseFile("dir"); }).code, 0);
+    eraseFile("PLAIN");
+    EXPECT_FALSE(std::filesystem::exists("plain"));
+}
+
+TEST_F(RecordFileTest, OperationsOnAClosedFileThrow) {
+    RecordFile f;
+    Record r{};
+    EXPECT_EQ(thrownBy([&] { f.size(); }).code, EBADF);
+    EXPECT_EQ(thrownBy([&] { f.seek(0); }).code, EBADF);
+    EXPECT_EQ(thrownBy([&] { f.read(r.data()); }).code, EBADF);
+    EXPECT_EQ(thrownBy([&] { f.write(r.data()); }).code, EBADF);
+    f.close();  // closing a closed file does nothing
+}
+
+}  // namespace
+}  // namespace vexilo
