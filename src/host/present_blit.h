@@ -1,0 +1,49 @@
+// The picture a window shows: the indexed frame scaled by an integer factor,
+// centred with black bars, the mouse cursor composited on top. Pure, so it
+// can be tested and measured without a window.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host.h"
+
+namespace vexilo {
+
+struct Layout {
+    int scale;    // window pixels per screen pixel, >= 1
+    int offsetX;  // window position of screen pixel (0, 0); negative when cropped
+    int offsetY;
+    bool operator==(const Layout&) const = default;
+};
+
+// The largest integer scale at which 640x480 fits, centred; 1 when none does.
+Layout fitLayout(int windowWidth, int windowHeight);
+
+// A window position to the screen pixel under it, clamped to the screen.
+void windowToScreen(const Layout& layout, int wx, int wy, uint16_t& x, uint16_t& y);
+
+struct PixelTarget {
+    uint32_t* pixels;
+    int pitch;  // in pixels
+    int width, height;
+};
+
+struct CursorSpot {
+    bool visible;
+    uint16_t x, y;  // hotspot, screen pixels
+};
+
+inline constexpr int CursorWidth = 11;
+inline constexpr int CursorHeight = 16;
+
+// The colours of the target's format: the 16 palette entries, black for the
+// bars and the cursor outline, white for the cursor body.
+struct TargetColours {
+    uint32_t palette[16];
+    uint32_t black, white;
+};
+
+void presentBlit(const PixelTarget& target, const Layout& layout, const uint8_t* pixels,
+                 const TargetColours& colours, CursorSpot cursor);
+
+}  // namespace vexilo

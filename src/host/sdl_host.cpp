@@ -1,0 +1,326 @@
+#include "host/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "host/close_signals.h"
+#include "host/cp437.h"
+#include "host/png_snapshot.h"
+#include "host/sdl_keys.h"
+
+namespace vexilo {
+
+struct SdlHost::Audio {
+    SDL_AudioDeviceID device = 0;
+    int rate = 0;
+    std::atomic<unsigned> hz{0};
+    double phase = 0;  // audio thread only
+};
+
+namespace {
+
+constexpr int16_t Amplitude = 3000;  // a modest square wave
+
+void fillAudio(void* userdata, Uint8* stream, int length) {
+    auto* audio = static_cast<SdlHost::Audio*>(userdata);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int samples = length / static_cast<int>(sizeof(int16_t));
+    unsigned hz = audio->hz.load(std::memory_order_relaxed);
+    if (hz == 0) {
+        std::fill(out, out + samples, int16_t{0});
+        return;
+    }
+    double step = static_cast<double>(hz) / audio->rate;
+    for (int i = 0; i < samples; ++i) {
+        out[i] = audio->phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
+        audio->phase += step;
+        if (audio->phase >= 1.0) audio->phase -= static_cast<int>(audio->phase);
+    }
+}
+
+uint16_t buttonBit(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGINT and SIGTERM go through our own close flag (close_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SdlHost::~SdlHost() {
+    closeDisplay();
+    if (audio_ && audio_->device != 0) SDL_CloseAudioDevice(audio_->device);
+    SDL_Quit();
+}
+
+void SdlHost::openDisplay() {
+    if (!videoReady_ || window_) return;
+    int w = ScreenWidth, h = ScreenHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * ScreenWidth &&
+        usable.h >= 2 * ScreenHeight) {
+        w *= 2;
+        h *= 2;
+    }
+    window_ = SDL_CreateWindow("Vexilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) return;
+    SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    updateLayout();
+    shownValid_ = false;
+    forcePresent_ = true;
+    pointerInside_ = SDL_GetMouseFocus() == window_;
+    focus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SdlHost::closeDisplay() {
+    if (shadow_) {
+        SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+    }
+    if (!window_) return;
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlHost::updateLayout() {
+    if (!window_) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    int w = 0, h = 0;
+    if (surface) {
+        w = surface->w;
+        h = surface->h;
+    } else {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    layout_ = fitLayout(w, h);
+}
+
+uint64_t SdlHost::nowMs() { return SDL_GetTicks64(); }
+
+void SdlHost::throwIfClosed() {
+    if (closeRequested()) throw HostClosed{};
+}
+
+void SdlHost::takeEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        requestClose();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+        case SDL_WINDOWEVENT_EXPOSED: forcePresent_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateLayout();
+            forcePresent_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focus_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focus_ = false; break;
+        case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
+        case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        DosKey k = mapKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+        if (k.kind == DosKey::ToggleFullscreen) {
+            if (window_) {
+                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                updateLayout();
+                forcePresent_ = true;
+            }
+        } else if (k.kind == DosKey::Plain) {
+            keys.push(k.code);
+            ++inputSerial;
+        } else if (k.kind == DosKey::Extended) {
+            keys.pushExtended(k.code);
+            ++inputSerial;
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        // Alt and Ctrl combinations are commands of their own, not text.
+        // Right Alt is often AltGr, which types characters, so it passes.
+        SDL_Keymod mod = SDL_GetModState();
+        if ((mod & (KMOD_CTRL | KMOD_LALT)) != 0) break;
+        for (char c : utf8ToCp437(e.text.text)) keys.push(static_cast<uint8_t>(c));
+        ++inputSerial;
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        windowToScreen(layout_, e.motion.x, e.motion.y, mouse.x, mouse.y);
+        pointerInside_ = true;
+        ++inputSerial;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        windowToScreen(layout_, e.button.x, e.button.y, mouse.x, mouse.y);
+        uint16_t bit = buttonBit(e.button.button);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            mouse.buttons |= bit;
+        else
+            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
+        ++inputSerial;
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlHost::takePendingEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) takeEvent(e);
+}
+
+void SdlHost::pump() {
+    throwIfClosed();
+    takePendingEvents();
+    throwIfClosed();
+}
+
+int SdlHost::presentIfDue(const Frame& frame) {
+    if (!window_) return -1;
+    bool cursorShown = frame.cursorVisible && pointerInside_;
+    bool differs = forcePresent_ || !shownValid_ || frame.version != shownVersion_ ||
+                   cursorShown != shownCursor_ ||
+                   (cursorShown && (mouse.x != shownX_ || mouse.y != shownY_));
+    if (!differs) return -1;
+    uint64_t now = nowMs();
+    if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
+        return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
+    present(frame);
+    lastPresentMs_ = now;
+    shownValid_ = true;
+    shownVersion_ = frame.version;
+    shownCursor_ = cursorShown;
+    shownX_ = mouse.x;
+    shownY_ = mouse.y;
+    forcePresent_ = false;
+    return -1;
+}
+
+void SdlHost::present(const Frame& frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    layout_ = fitLayout(surface->w, surface->h);
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (shadow_ && (shadow_->w != surface->w || shadow_->h != surface->h)) {
+            SDL_FreeSurface(shadow_);
+            shadow_ = nullptr;
+        }
+        if (!shadow_)
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!shadow_) return;
+        target = shadow_;
+    }
+    TargetColours colours;
+    for (int i = 0; i < 16; ++i)
+        colours.palette[i] = SDL_MapRGB(target->format, expandComponent(frame.palette[i].r),
+                                        expandComponent(frame.palette[i].g), expandComponent(frame.palette[i].b));
+    colours.black = SDL_MapRGB(target->format, 0, 0, 0);
+    colours.white = SDL_MapRGB(target->format, 255, 255, 255);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    PixelTarget pt{static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
+    presentBlit(pt, layout_, frame.pixels, colours,
+                {frame.cursorVisible && pointerInside_, mouse.x, mouse.y});
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+    ++presents_;
+}
+
+void SdlHost::wait(const Frame& frame, int maxMs) {
+    throwIfClosed();
+    int due = presentIfDue(frame);
+    int timeout = std::max(0, maxMs);
+    if (due >= 0) timeout = std::min(timeout, due);
+    if (videoReady_) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout)) takeEvent(e);
+        takePendingEvents();
+    } else {
+        SDL_Delay(static_cast<Uint32>(timeout));
+    }
+    presentIfDue(frame);
+    throwIfClosed();
+}
+
+void SdlHost::delay(const Frame& frame, int ms) {
+    throwIfClosed();
+    uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    while (true) {
+        int due = presentIfDue(frame);
+        uint64_t now = nowMs();
+        if (now >= end) break;
+        int timeout = static_cast<int>(end - now);
+        if (due >= 0) timeout = std::min(timeout, due);
+        if (videoReady_) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, timeout)) takeEvent(e);
+        } else {
+            SDL_Delay(static_cast<Uint32>(timeout));
+        }
+    }
+    takePendingEvents();
+    throwIfClosed();
+}
+
+void SdlHost::warpPointer(uint16_t x, uint16_t y) {
+    mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
+    mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
+    if (window_ && focus_) {
+        int s = layout_.scale;
+        SDL_WarpMouseInWindow(window_, layout_.offsetX + mouse.x * s + s / 2, layout_.offsetY + mouse.y * s + s / 2);
+    }
+}
+
+void SdlHost::tone(unsigned hz) {
+    if (!audioTried_) {
+        audioTried_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            auto audio = std::make_unique<Audio>();
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            want.callback = fillAudio;
+            want.userdata = audio.get();
+            audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (audio->device != 0) {
+                audio->rate = have.freq;
+                audio_ = std::move(audio);
+            }
+        }
+    }
+    if (!audio_) return;
+    audio_->hz.store(hz, std::memory_order_relaxed);
+    SDL_PauseAudioDevice(audio_->device, hz == 0 ? 1 : 0);
+}
+
+void SdlHost::silence() {
+    if (!audio_) return;
+    audio_->hz.store(0, std::memory_order_relaxed);
+    SDL_PauseAudioDevice(audio_->device, 1);
+}
+
+}  // namespace vexilo

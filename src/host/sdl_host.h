@@ -1,0 +1,74 @@
+// The host of the real program: an SDL2 window showing the frame at an
+// integer scale, the keyboard as DOS codes, the mouse in screen pixels and
+// a square-wave tone. Presents only at waiting points, on change, at most
+// 60 times a second.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "host/host.h"
+#include "host/present_blit.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace vexilo {
+
+class SdlHost : public Host {
+public:
+    SdlHost();  // never throws for a missing display: pointerAvailable() is false then
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    bool pointerAvailable() override { return videoReady_; }
+    void openDisplay() override;
+    void closeDisplay() override;
+    void pump() override;
+    void wait(const Frame& frame, int maxMs) override;
+    void delay(const Frame& frame, int ms) override;
+    uint64_t nowMs() override;
+    void warpPointer(uint16_t x, uint16_t y) override;
+    void tone(unsigned hz) override;
+    void silence() override;
+
+    bool displayOpen() const { return window_ != nullptr; }
+    uint64_t presentCount() const { return presents_; }
+
+    static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
+
+    struct Audio;
+
+private:
+    void takeEvent(const SDL_Event& event);
+    void takePendingEvents();
+    void throwIfClosed();
+    // Present when the picture differs from the last one shown and the rate
+    // allows; returns the ms until a held-back present is due, or -1.
+    int presentIfDue(const Frame& frame);
+    void present(const Frame& frame);
+    void updateLayout();
+
+    bool videoReady_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* shadow_ = nullptr;  // for window surfaces that are not 32-bit
+    Layout layout_{1, 0, 0};
+    bool focus_ = false;
+    bool pointerInside_ = false;
+
+    bool shownValid_ = false;  // what was presented last
+    uint64_t shownVersion_ = 0;
+    bool shownCursor_ = false;
+    uint16_t shownX_ = 0, shownY_ = 0;
+    bool forcePresent_ = false;  // expose, resize
+    uint64_t lastPresentMs_ = 0;
+    uint64_t presents_ = 0;
+
+    std::unique_ptr<Audio> audio_;
+    bool audioTried_ = false;
+};
+
+}  // namespace vexilo
