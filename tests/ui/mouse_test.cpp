@@ -1,0 +1,133 @@
+#include "ui/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "counting_host.h"
+
+namespace vexilo {
+namespace {
+
+class MouseTest : public ::testing::Test {
+protected:
+    void at(uint16_t x, uint16_t y) {
+        h.host.mouse.x = x;
+        h.host.mouse.y = y;
+    }
+    AttachedHost h;
+};
+
+TEST_F(MouseTest, InRectIsInclusiveAndTakesCornersInEitherOrder) {
+    struct Case {
+        uint16_t x, y;
+        bool inside;
+    };
+    const Case cases[] = {{10, 10, true},  {20, 20, true},  {15, 20, true},  {10, 20, true},
+                          {9, 15, false},  {21, 15, false}, {15, 9, false},  {15, 21, false},
+                          {0, 0, false},   {639, 479, false}};
+    for (const Case& c : cases) {
+        at(c.x, c.y);
+        EXPECT_EQ(mouseInRect(10, 10, 20, 20), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(mouseInRect(20, 20, 10, 10), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(mouseInRect(10, 20, 20, 10), c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(MouseTest, InRectOfOnePixel) {
+    const MousePoint points[] = {{0, 0}, {1, 0}, {0, 1}, {639, 479}};
+    for (MousePoint p : points) {
+        at(p.x, p.y);
+        EXPECT_EQ(mouseInRect(0, 0, 0, 0), p.x == 0 && p.y == 0) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(MouseTest, InRectTakesOneReading) {
+    // The pointer moves between readings; x and y must come from the same one.
+    int readings = 0;
+    h.host.onWait = [&] {
+        ++readings;
+        at(readings % 2 ? 15 : 100, readings % 2 ? 15 : 100);
+    };
+    pollInput();
+    at(100, 100);
+    for (int i = 0; i < 6; ++i) {
+        bool inside = mouseInRect(10, 10, 20, 20);
+        EXPECT_EQ(inside, h.host.mouse.x == 15) << i;
+    }
+    EXPECT_EQ(readings, 6);
+}
+
+TEST_F(MouseTest, ButtonWordAndEachButtonOnItsOwn) {
+    struct Case {
+        uint16_t word;
+        bool left, right;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true},
+                          {3, true, true},   {4, false, false}, {7, true, true}};
+    for (const Case& c : cases) {
+        h.host.mouse.buttons = c.word;
+        EXPECT_EQ(buttonState(), c.word);
+        EXPECT_EQ(buttonState() != 0, c.word != 0);
+        EXPECT_EQ(leftPressed(), c.left) << c.word;
+        EXPECT_EQ(rightPressed(), c.right) << c.word;
+    }
+}
+
+TEST_F(MouseTest, PositionAndMoveTo) {
+    at(123, 456);
+    EXPECT_EQ(mouseX(), 123);
+    EXPECT_EQ(mouseY(), 456);
+    MousePoint p = mousePosition();
+    EXPECT_EQ(p.x, 123);
+    EXPECT_EQ(p.y, 456);
+    mouseMoveTo(35, 65);
+    EXPECT_EQ(h.host.warps, 1);
+    EXPECT_EQ(mousePosition().x, 35);
+    EXPECT_EQ(mousePosition().y, 65);
+}
+
+TEST_F(MouseTest, DriverPresenceResetAndCursorFlag) {
+    EXPECT_TRUE(mouseDriverPresent());
+    mouseShow();
+    EXPECT_TRUE(cursorVisible());
+    EXPECT_EQ(mouseReset(), 3);
+    EXPECT_FALSE(cursorVisible());  // the reset leaves the cursor hidden
+    mouseShow();
+    EXPECT_TRUE(cursorVisible());
+    mouseHide();
+    EXPECT_FALSE(cursorVisible());
+
+    h.host.pointer = false;
+    EXPECT_FALSE(mouseDriverPresent());
+    EXPECT_EQ(mouseReset(), 0);
+    detachHost();
+    EXPECT_FALSE(mouseDriverPresent());
+    EXPECT_EQ(mouseReset(), 0);
+}
+
+TEST_F(MouseTest, HeldButtonsReadAsUpUntilReleased) {
+    h.host.mouse.buttons = 1;
+    mouseMaskHeldButtons();
+    EXPECT_EQ(buttonState(), 0);
+    EXPECT_FALSE(leftPressed());
+
+    h.host.mouse.buttons = 3;  // the right button is a new press
+    EXPECT_EQ(buttonState(), 2);
+    EXPECT_TRUE(rightPressed());
+    EXPECT_FALSE(leftPressed());
+
+    h.host.mouse.buttons = 2;  // left seen released: it counts again from now on
+    EXPECT_EQ(buttonState(), 2);
+    h.host.mouse.buttons = 3;
+    EXPECT_EQ(buttonState(), 3);
+    EXPECT_TRUE(leftPressed());
+}
+
+TEST_F(MouseTest, MaskWithNothingHeldMasksNothing) {
+    h.host.mouse.buttons = 0;
+    mouseMaskHeldButtons();
+    h.host.mouse.buttons = 1;
+    EXPECT_EQ(buttonState(), 1);
+}
+
+}  // namespace
+}  // namespace vexilo
