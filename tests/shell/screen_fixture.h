@@ -1,0 +1,88 @@
+// A fresh screen and an empty work file in a temporary directory, for tests
+// that draw and run commands in-process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "library/command_state.h"
+#include "library/icon_record.h"
+#include "library/work_file.h"
+#include "ui/graph/graph.h"
+#include "ui/host_link.h"
+
+namespace vexilo::testing {
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexilo-screen-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        detachHost();
+        graph::reset();
+        int driver = VGA, mode = VGAHi;
+        InitGraph(driver, mode, "");
+        createWorkFile();
+        selectedIcon = 0;
+        framedIcon = 0;
+        commandKey = NoCommand;
+        extendedKey = 0;
+        makeBlank(recordBuffer);
+    }
+
+    void TearDown() override {
+        detachHost();
+        closeWorkFile();
+        std::filesystem::current_path(oldDir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Appends an icon whose pixel (x, y) is paint(x, y).
+    static void appendPicture(const std::function<uint8_t(int, int)>& paint, uint8_t deleted = 0) {
+        for (int x = 1; x <= IconSize; ++x)
+            for (int y = 1; y <= IconSize; ++y) recordBuffer.pixels.at(x, y) = paint(x, y);
+        recordBuffer.deleted = deleted;
+        appendIcon();
+    }
+    static void appendBlank(uint8_t deleted = 0) {
+        appendPicture([](int, int) { return ClearPixel; }, deleted);
+    }
+    static void appendFilled(uint8_t slot, uint8_t deleted = 0) {
+        appendPicture([slot](int, int) { return slot; }, deleted);
+    }
+
+    static int pixel(int x, int y) { return graph::pixelAt(x, y); }
+
+    // Paints the screen square x1..x2 by y1..y2 in one colour, whatever the viewport.
+    static void paintScreen(int x1, int y1, int x2, int y2, int colour) {
+        SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) PutPixel(x, y, colour);
+    }
+
+    // Counts the pixels of one colour in a screen rectangle.
+    static int countColour(int x1, int y1, int x2, int y2, int colour) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += pixel(x, y) == colour;
+        return n;
+    }
+
+    static std::string screenCopy() {
+        return std::string(reinterpret_cast<const char*>(graph::pixels()), ScreenWidth * ScreenHeight);
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path oldDir_;
+};
+
+}  // namespace vexilo::testing
