@@ -46,6 +46,13 @@ TEST_F(HostPathTest, RelativePathsResolveCaseAndSeparators) {
     for (const PathCase& c : cases) EXPECT_EQ(hostPath(c.dos), c.host) << "for " << c.dos;
 }
 
+TEST_F(HostPathTest, CaseVariantsResolveIndependentlyOfDirectoryOrder) {
+    // Enough variants that readdir's order cannot pick the right one by luck.
+    for (const char* n : {"mixB", "mIxb", "MixB", "MIXb", "MIXB", "miXB", "mixb.ico"}) makeFile(n);
+    EXPECT_EQ(hostPath("mixb"), "MIXB");
+    EXPECT_EQ(hostPath("MixB"), "MixB");
+}
+
 TEST_F(HostPathTest, LeadingSeparatorStartsAtTheRoot) {
     EXPECT_EQ(hostPath("\\"), "/");
     EXPECT_EQ(hostPath("C:/"), "/");
