@@ -9,15 +9,39 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "host/script_host.h"
 
 #include "library/command_state.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
+#include "ui/input_poll.h"
+#include "ui/mouse.h"
 
 namespace vexilo::testing {
+
+// A script host that lets a test act on the screen after a chosen step has
+// been applied, as if something had happened while the program waited.
+class HookedScriptHost : public ScriptHost {
+public:
+    using ScriptHost::ScriptHost;
+    void wait(const Frame& frame, int maxMs) override {
+        ScriptHost::wait(frame, maxMs);
+        if (afterStep && !fired && stepsLeft() == afterStepsLeft) {
+            fired = true;
+            afterStep();
+        }
+    }
+    // Runs once, at the first waiting point that leaves this many steps.
+    size_t afterStepsLeft = 0;
+    std::function<void()> afterStep;
+    bool fired = false;
+};
 
 class ScreenFixture : public ::testing::Test {
 protected:
@@ -41,9 +65,31 @@ protected:
 
     void TearDown() override {
         detachHost();
+        resetInputPoll();
+        setCursorVisible(false);
         closeWorkFile();
         std::filesystem::current_path(oldDir_);
         std::filesystem::remove_all(dir_);
+    }
+
+    // Attaches a script host made from the script text, with nothing seen of
+    // it yet and no button held.
+    HookedScriptHost& attachScript(std::string_view script) {
+        host_ = std::make_unique<HookedScriptHost>(ScriptHost::Text{script});
+        attachHost(*host_);
+        resetInputPoll();
+        mouseReset();
+        return *host_;
+    }
+
+    // Runs f until the script ends; false when f returned before that.
+    static bool runsToScriptEnd(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const HostClosed&) {
+            return true;
+        }
+        return false;
     }
 
     // Appends an icon whose pixel (x, y) is paint(x, y).
@@ -81,6 +127,7 @@ protected:
         return std::string(reinterpret_cast<const char*>(graph::pixels()), ScreenWidth * ScreenHeight);
     }
 
+    std::unique_ptr<HookedScriptHost> host_;
     std::filesystem::path dir_;
     std::filesystem::path oldDir_;
 };

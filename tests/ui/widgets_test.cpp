@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
+#include "host/script_host.h"
 #include "ui/colour_map.h"
+#include "ui/crt.h"
 #include "ui/graph/graph.h"
+#include "ui/host_link.h"
+#include "ui/input_poll.h"
 
 namespace vexilo {
 namespace {
@@ -20,6 +25,42 @@ TEST(NumberText, DecimalWithoutPadding) {
                           {9, "9"},         {10, "10"},           {-10, "-10"},
                           {32767, "32767"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
     for (const Case& c : cases) EXPECT_EQ(numberText(c.n).view(), c.text) << c.n;
+}
+
+class ScriptedWidgetTest : public ::testing::Test {
+protected:
+    ScriptHost& attach(std::string_view script) {
+        host_.emplace(ScriptHost::Text{script});
+        attachHost(*host_);
+        resetInputPoll();
+        return *host_;
+    }
+    void TearDown() override {
+        detachHost();
+        resetInputPoll();
+    }
+    std::optional<ScriptHost> host_;
+};
+
+TEST_F(ScriptedWidgetTest, BeepSoundsThenKeepsSilentForSixHundredMsInAll) {
+    ScriptHost& h = attach("");
+    beep();
+    EXPECT_EQ(h.nowMs(), 600u);
+    ASSERT_EQ(h.tones().size(), 1u);
+    EXPECT_EQ(h.tones()[0], (ToneEntry{0, 500, 200}));
+}
+
+TEST_F(ScriptedWidgetTest, WaitKeyTakesAnExtendedKeyWhole) {
+    ScriptHost& h = attach("key F1");
+    waitKey();
+    EXPECT_TRUE(h.keys.empty());
+}
+
+TEST_F(ScriptedWidgetTest, WaitKeyTakesOnlyOnePlainKey) {
+    ScriptHost& h = attach("key ab");
+    waitKey();
+    ASSERT_FALSE(h.keys.empty());
+    EXPECT_EQ(ReadKey(), 'b');
 }
 
 class DrawButtonTest : public ::testing::Test {
