@@ -141,5 +141,33 @@ TEST_F(LibraryCommandsTest, ClearOnAnEmptyLibrary) {
     EXPECT_EQ(selectedIcon, 1);
 }
 
+// The selection is 16 bits wide: the 32768th icon could not be selected.
+TEST_F(LibraryCommandsTest, AddBlankStopsWithABeepAtThe16BitLimit) {
+    struct Case {
+        int32_t before;
+        bool added;
+    };
+    for (const Case c : {Case{32766, true}, Case{32767, false}}) {
+        SCOPED_TRACE(c.before);
+        // The open work file grows to c.before blank-enough (zero) records.
+        createWorkFile();
+        std::filesystem::resize_file(workFileName, static_cast<uintmax_t>(c.before) * IconRecordBytes);
+        ASSERT_EQ(iconCount(), c.before);
+        ScriptHost& h = attachScript("");
+        selectedIcon = 5;
+        addBlankIcon();
+        if (c.added) {
+            EXPECT_EQ(iconCount(), c.before + 1);
+            EXPECT_EQ(selectedIcon, c.before + 1);
+            EXPECT_TRUE(h.tones().empty());
+        } else {
+            EXPECT_EQ(iconCount(), c.before);
+            EXPECT_EQ(selectedIcon, 5);
+            ASSERT_EQ(h.tones().size(), 1u);
+            EXPECT_EQ(h.tones()[0].hz, 500u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexilo
