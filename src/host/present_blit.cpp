@@ -18,6 +18,7 @@ void fillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t col
     y0 = std::max(y0, 0);
     x1 = std::min(x1, t.width);
     y1 = std::min(y1, t.height);
+    if (x0 >= x1) return;
     for (int y = y0; y < y1; ++y) std::fill(t.pixels + static_cast<ptrdiff_t>(y) * t.pitch + x0,
                                             t.pixels + static_cast<ptrdiff_t>(y) * t.pitch + x1, colour);
 }

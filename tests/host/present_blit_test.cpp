@@ -1,0 +1,129 @@
+#include "host/present_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vexilo {
+namespace {
+
+TEST(FitLayout, LargestIntegerScaleCentred) {
+    struct Case {
+        int w, h;
+        Layout expected;
+    };
+    const Case cases[] = {
+        {640, 480, {1, 0, 0}},     {1280, 960, {2, 0, 0}},   {1279, 960, {1, 319, 240}},
+        {1920, 1080, {2, 320, 60}}, {2000, 960, {2, 360, 0}}, {1920, 1440, {3, 0, 0}},
+        {600, 400, {1, -20, -40}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitLayout(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(WindowToScreen, ThroughScaleAndOffsetClamped) {
+    struct Case {
+        int wx, wy;
+        uint16_t x, y;
+    };
+    const Layout layout{2, 320, 60};  // 1920x1080
+    const Case cases[] = {
+        {320, 60, 0, 0},     {321, 61, 0, 0},    {322, 62, 1, 1},     {1599, 1019, 639, 479},
+        {0, 0, 0, 0},        {1919, 1079, 639, 479}, {1000, 500, 340, 220}, {-5, 2000, 0, 479},
+    };
+    for (const Case& c : cases) {
+        uint16_t x = 9999, y = 9999;
+        windowToScreen(layout, c.wx, c.wy, x, y);
+        EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
+    }
+}
+
+class BlitTest : public ::testing::Test {
+protected:
+    BlitTest() : pixels(ScreenWidth * ScreenHeight, 0) {
+        for (uint32_t i = 0; i < 16; ++i) colours.palette[i] = 0x100 + i;
+        colours.black = 0xB1AC;
+        colours.white = 0x3417E;
+        pixels[0] = 1;
+        pixels[ScreenWidth - 1] = 2;
+        pixels[(ScreenHeight - 1) * ScreenWidth] = 3;
+        pixels[ScreenHeight * ScreenWidth - 1] = 4;
+        pixels[200 * ScreenWidth + 300] = 15;
+    }
+    std::vector<uint32_t> blit(int w, int h, CursorSpot cursor, Layout* used = nullptr) {
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
+        Layout l = fitLayout(w, h);
+        if (used) *used = l;
+        presentBlit({out.data(), w, w, h}, l, pixels.data(), colours, cursor);
+        return out;
+    }
+    std::vector<uint8_t> pixels;
+    TargetColours colours;
+};
+
+TEST_F(BlitTest, EachScreenPixelBecomesAScaleBlockWithBlackBars) {
+    const int w = 1300, h = 1000;
+    Layout l;
+    std::vector<uint32_t> out = blit(w, h, {false, 0, 0}, &l);
+    ASSERT_EQ(l, (Layout{2, 10, 20}));
+    auto at = [&](int x, int y) { return out[static_cast<size_t>(y) * w + x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool inside = x >= 10 && x < 1290 && y >= 20 && y < 980;
+            uint32_t expected = inside ? colours.palette[pixels[((y - 20) / 2) * ScreenWidth + (x - 10) / 2]]
+                                       : colours.black;
+            ASSERT_EQ(at(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(at(10, 20), 0x101u);
+    EXPECT_EQ(at(11, 21), 0x101u);
+    EXPECT_EQ(at(1289, 979), 0x104u);
+    EXPECT_EQ(at(611, 421), 0x10Fu);
+}
+
+TEST_F(BlitTest, CursorIsCompositedScaledAtItsHotspotAndClipped) {
+    const int w = 1280, h = 960;
+    std::vector<uint32_t> plain = blit(w, h, {false, 0, 0});
+    std::vector<uint32_t> out = blit(w, h, {true, 300, 200});
+    auto at = [&](const std::vector<uint32_t>& v, int x, int y) { return v[static_cast<size_t>(y) * w + x]; };
+    // Hotspot pixel is outline, its 2x2 block included; the body is white.
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(at(out, 600 + dx, 400 + dy), colours.black);
+    EXPECT_EQ(at(out, 602, 404), colours.white);  // screen (301, 202)
+    EXPECT_EQ(at(out, 620, 400), at(plain, 620, 400));  // see-through part of the sprite
+    int changed = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != plain[i]) {
+            int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+            EXPECT_TRUE(x >= 600 && x < 600 + 2 * CursorWidth && y >= 400 && y < 400 + 2 * CursorHeight) << x << "," << y;
+            ++changed;
+        }
+    EXPECT_GT(changed, 4 * 60);
+
+    // At the bottom-right corner only the hotspot's pixel fits; nothing is written outside.
+    std::vector<uint32_t> corner = blit(w, h, {true, 639, 479});
+    EXPECT_EQ(at(corner, 1279, 959), colours.black);
+    EXPECT_EQ(at(corner, 1277, 957), at(plain, 1277, 957));
+}
+
+TEST_F(BlitTest, WindowSmallerThanTheScreenShowsTheMiddle) {
+    const int w = 600, h = 400;
+    std::vector<uint32_t> out = blit(w, h, {true, 639, 479});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(out[static_cast<size_t>(y) * w + x], colours.palette[pixels[(y + 40) * ScreenWidth + x + 20]]);
+}
+
+TEST_F(BlitTest, PitchLargerThanTheWidthLeavesThePaddingAlone) {
+    const int w = 640, h = 480, pitch = 650;
+    std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
+    presentBlit({out.data(), pitch, w, h}, fitLayout(w, h), pixels.data(), colours, {true, 635, 0});
+    for (int y = 0; y < h; ++y)
+        for (int x = w; x < pitch; ++x) ASSERT_EQ(out[static_cast<size_t>(y) * pitch + x], 0xDEADu);
+    EXPECT_EQ(out[635], colours.black);
+    EXPECT_EQ(out[636], colours.palette[0]);
+    EXPECT_EQ(out[639], colours.palette[2]);
+    EXPECT_EQ(out[pitch + 636], colours.black);
+}
+
+}  // namespace
+}  // namespace vexilo

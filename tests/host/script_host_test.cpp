@@ -1,0 +1,281 @@
+#include "host/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/close_signals.h"
+#include "temp_dir.h"
+
+namespace vexilo {
+namespace {
+
+struct Screen {
+    Screen() {
+        for (int i = 0; i < 16; ++i) palette[i] = {uint8_t(i * 4), uint8_t(63 - i * 4), uint8_t(i)};
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) pixels[y * ScreenWidth + x] = uint8_t((x / 40 + y / 30) % 16);
+    }
+    Frame frame() const { return {pixels, palette, false, 1}; }
+    uint8_t pixels[ScreenWidth * ScreenHeight];
+    Rgb6 palette[16];
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string drain(KeyQueue& q) {
+    std::string out;
+    while (!q.empty()) out.push_back(static_cast<char>(q.pop()));
+    return out;
+}
+
+class ScriptHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearCloseRequest(); }
+    void TearDown() override { clearCloseRequest(); }
+    Screen screen;
+};
+
+TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns) {
+    struct Case {
+        const char* script;
+        int line;
+    };
+    const Case cases[] = {
+        {"jump 1 2", 1},
+        {"# comment\n\nkey a\nfrobnicate", 4},
+        {"key", 1},
+        {"key code\nbogus", 2},  // "key code" alone types the text "code"
+        {"key code 256", 1},
+        {"key code 12 x", 1},
+        {"key code 1 2 3", 1},
+        {"key code -1", 1},
+        {"key \xE2\x82\xAC", 1},
+        {"move 640 0", 1},
+        {"move 0 480", 1},
+        {"move 10", 1},
+        {"move 1 2 3", 1},
+        {"move 1x 2", 1},
+        {"move +1 2", 1},
+        {"move 99999999999999999999 2", 1},
+        {"press", 1},
+        {"press up", 1},
+        {"release left right", 1},
+        {"click 1 2 sideways", 1},
+        {"click 700 2", 1},
+        {"hold", 1},
+        {"hold 1.5", 1},
+        {"hold 4294967296", 1},
+        {"snap", 1},
+        {"close now", 1},
+        {"key a\nmouse absent", 2},
+        {"mouse present", 1},
+        {"Key a", 1},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScriptHost host(ScriptHost::Text{c.script});
+            ADD_FAILURE() << "accepted: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line, c.line) << c.script;
+            EXPECT_FALSE(e.message.empty());
+        }
+    }
+}
+
+TEST_F(ScriptHostTest, WellFormedLinesParse) {
+    const char* script =
+        "  # a comment\n"
+        "mouse absent\n"
+        "\n"
+        "key hello world\n"
+        "key Enter\r\n"
+        "key code 0 72\n"
+        "key code 65\n"
+        "key #\n"
+        "key \xC3\xA9\n"
+        "move 0 0\n"
+        "move 639 479\n"
+        "\tpress left  \n"
+        "release middle\n"
+        "click 10 20\n"
+        "click 10 20 right\n"
+        "hold 0\n"
+        "hold 500\n"
+        "snap out dir/shot.png\n"
+        "close\n";
+    ScriptHost host(ScriptHost::Text{script});
+    EXPECT_FALSE(host.pointerAvailable());
+    EXPECT_EQ(host.stepsLeft(), 16u);
+}
+
+TEST_F(ScriptHostTest, MissingFileIsAnErrorOfLineZero) {
+    TempDir dir;
+    try {
+        ScriptHost host(dir.file("none.txt"));
+        ADD_FAILURE();
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line, 0);
+    }
+}
+
+TEST_F(ScriptHostTest, OneStepPerWaitAndTheEndIsACloseRequest) {
+    ScriptHost host(ScriptHost::Text{
+        "key ab c\nkey Esc\nkey F1\nkey Del\nkey code 0 59\nkey code 7\nkey \xC3\xA9\nmove 5 6\n"});
+    EXPECT_TRUE(host.pointerAvailable());
+    const std::string expected[] = {"ab c", "\x1B", std::string("\0;", 2), std::string("\0S", 2),
+                                    std::string("\0;", 2), "\x07", "\x82"};
+    uint64_t serial = host.inputSerial;
+    for (const std::string& keys : expected) {
+        host.pump();  // pumping applies nothing
+        EXPECT_TRUE(host.keys.empty());
+        host.wait(screen.frame(), 10);
+        EXPECT_EQ(drain(host.keys), keys);
+        EXPECT_GT(host.inputSerial, serial);
+        serial = host.inputSerial;
+    }
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.x, 5);
+    EXPECT_EQ(host.mouse.y, 6);
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+    EXPECT_THROW(host.pump(), HostClosed);  // closed stays closed
+    EXPECT_EQ(host.nowMs(), 0u);             // waits take no time
+}
+
+TEST_F(ScriptHostTest, ClickIsReleasedAtTheNextWaitingPointOnItsOwn) {
+    ScriptHost host(ScriptHost::Text{"click 100 200 right\nclick 1 2\npress middle\nrelease middle\nclose"});
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 2);
+    EXPECT_EQ(host.mouse.x, 100);
+    EXPECT_EQ(host.mouse.y, 200);
+    uint64_t serial = host.inputSerial;
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 0);  // released, and the next click not yet applied
+    EXPECT_EQ(host.mouse.x, 100);
+    EXPECT_GT(host.inputSerial, serial);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 1);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 0);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 4);
+    host.wait(screen.frame(), 10);  // press/release are not auto-released
+    EXPECT_EQ(host.mouse.buttons, 0);
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+}
+
+TEST_F(ScriptHostTest, HoldAdvancesOneMillisecondPerWaitAndDelayAdvancesTime) {
+    ScriptHost host(ScriptHost::Text{"press left\nhold 3\nrelease left\nhold 0\nkey x"});
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 1);
+    for (uint64_t ms = 1; ms <= 3; ++ms) {
+        host.wait(screen.frame(), 10);
+        EXPECT_EQ(host.nowMs(), ms);
+        EXPECT_EQ(host.mouse.buttons, 1);
+    }
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.mouse.buttons, 0);
+    host.delay(screen.frame(), 250);
+    EXPECT_EQ(host.nowMs(), 253u);
+    host.wait(screen.frame(), 10);  // hold 0: one waiting point, no time
+    EXPECT_EQ(host.nowMs(), 253u);
+    EXPECT_TRUE(host.keys.empty());
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(drain(host.keys), "x");
+}
+
+TEST_F(ScriptHostTest, DelayDuringAHoldCountsTowardsIt) {
+    ScriptHost host(ScriptHost::Text{"hold 100\nkey y"});
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.nowMs(), 1u);
+    host.delay(screen.frame(), 98);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.nowMs(), 100u);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(drain(host.keys), "y");
+}
+
+TEST_F(ScriptHostTest, TonesAreLoggedWithStartAndDuration) {
+    TempDir dir;
+    ScriptHost host(ScriptHost::Text{""});
+    host.delay(screen.frame(), 5);
+    host.tone(500);
+    host.delay(screen.frame(), 200);
+    host.silence();
+    host.delay(screen.frame(), 400);
+    host.silence();  // nothing sounding: no entry
+    host.tone(800);
+    host.delay(screen.frame(), 10);
+    host.tone(900);  // replaces the sounding tone
+    host.delay(screen.frame(), 7);
+    const std::vector<ToneEntry> expected = {{5, 500, 200}, {605, 800, 10}, {615, 900, 7}};
+    EXPECT_EQ(host.tones(), expected);  // the last one lasts up to now
+    ASSERT_TRUE(host.writeToneLog(dir.file("tones.txt")));
+    EXPECT_EQ(readFile(dir.file("tones.txt")), "5 500 200\n605 800 10\n615 900 7\n");
+    EXPECT_FALSE(host.writeToneLog("/dev/full"));
+    EXPECT_FALSE(host.writeToneLog(dir.file("tones.txt/under-a-file")));
+}
+
+TEST_F(ScriptHostTest, SameScriptGivesIdenticalSnapshots) {
+    TempDir dir;
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string name = dir.file("shot" + std::to_string(run) + ".png");
+        ScriptHost host(ScriptHost::Text{"move 3 3\nsnap " + name});
+        host.wait(screen.frame(), 10);
+        host.wait(screen.frame(), 10);
+        EXPECT_TRUE(host.failedSnapshots().empty());
+        shots[run] = readFile(name);
+    }
+    ASSERT_GT(shots[0].size(), 8u);
+    EXPECT_EQ(shots[0].substr(1, 3), "PNG");
+    EXPECT_EQ(shots[0], shots[1]);
+}
+
+TEST_F(ScriptHostTest, SnapshotThatCannotBeWrittenIsRecorded) {
+    TempDir dir;
+    std::ofstream(dir.file("plain")) << "x";
+    std::string bad = dir.file("plain/shot.png");
+    ScriptHost host(ScriptHost::Text{"snap " + bad + "\nsnap /dev/full"});
+    host.wait(screen.frame(), 10);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.failedSnapshots(), (std::vector<std::string>{bad, "/dev/full"}));
+}
+
+TEST_F(ScriptHostTest, CloseStepAndCloseSignalRaiseHostClosed) {
+    ScriptHost host(ScriptHost::Text{"key a\nclose\nkey b"});
+    host.wait(screen.frame(), 10);
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+
+    ScriptHost other(ScriptHost::Text{"key a"});
+    installCloseSignalHandlers();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(closeRequested());
+    EXPECT_THROW(other.pump(), HostClosed);
+    clearCloseRequest();
+    std::raise(SIGINT);
+    EXPECT_TRUE(closeRequested());
+    EXPECT_THROW(other.delay(screen.frame(), 1), HostClosed);
+}
+
+TEST_F(ScriptHostTest, WarpAndDisplayFlag) {
+    ScriptHost host(ScriptHost::Text{""});
+    host.warpPointer(35, 65);
+    EXPECT_EQ(host.mouse.x, 35);
+    EXPECT_EQ(host.mouse.y, 65);
+    EXPECT_FALSE(host.displayOpen());
+    host.openDisplay();
+    EXPECT_TRUE(host.displayOpen());
+    host.closeDisplay();
+    EXPECT_FALSE(host.displayOpen());
+}
+
+}  // namespace
+}  // namespace vexilo
