@@ -1,0 +1,221 @@
+// Save of a 10 000-icon library, Load of a 10 000-icon file and the file list
+// of a directory of 2 000 names. Save and Load are timed against a plain
+// move of the same bytes (one read, one write per file) in the same
+// iteration; the counters give both and their ratio. The argument picks the
+// file system of the temporary directory: 0 = /tmp, 1 = /dev/shm, because
+// Save flushes every file and its directory and that cost depends on it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/file_commands.h"
+#include "files/file_list.h"
+#include "files/icon_file.h"
+#include "host/host.h"
+#include "library/icon_record.h"
+#include "library/work_file.h"
+#include "ui/graph/graph.h"
+#include "ui/host_link.h"
+
+namespace {
+
+using namespace vexilo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t LibraryIcons = 10000;
+
+// Types the queued keys at the first wait; no display, no clock to speak of.
+class FeedHost : public Host {
+public:
+    std::string pending;
+    uint64_t clock = 0;
+
+    bool pointerAvailable() override { return true; }
+    void openDisplay() override {}
+    void closeDisplay() override {}
+    void pump() override { feed(); }
+    void wait(const Frame&, int) override {
+        if (pending.empty()) throw HostClosed();
+        feed();
+    }
+    void delay(const Frame&, int ms) override { clock += static_cast<uint64_t>(ms); }
+    uint64_t nowMs() override { return clock; }
+    void warpPointer(uint16_t, uint16_t) override {}
+    void tone(unsigned) override {}
+    void silence() override {}
+
+private:
+    void feed() {
+        for (char c : pending) keys.push(static_cast<uint8_t>(c));
+        if (!pending.empty()) ++inputSerial;
+        pending.clear();
+    }
+};
+
+// A fresh directory under base, made the current one, with the graphics
+// library up and the host attached. Removed with everything in it.
+class Workspace {
+public:
+    explicit Workspace(int64_t fs) {
+        std::string tmpl = std::string(fs == 1 ? "/dev/shm" : "/tmp") + "/vexilo-bench-XXXXXX";
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir_ = tmpl;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        // DOS form of the directory; components match without regard to case.
+        std::string dos;
+        for (char c : dir_) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        iconDir = ShortString(dos + "\\");
+        attachHost(host);
+        int driver = VGA, mode = VGAHi;
+        InitGraph(driver, mode, "");
+        SetTextStyle(SmallFont, HorizDir, 4);
+        createWorkFile();
+    }
+    ~Workspace() {
+        closeWorkFile();
+        CloseGraph();
+        detachHost();
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    const std::string& dir() const { return dir_; }
+    FeedHost host;
+
+private:
+    std::string dir_;
+    std::filesystem::path old_;
+};
+
+void fillLibrary(int32_t icons) {
+    for (int32_t n = 1; n <= icons; ++n) {
+        for (int i = 0; i < IconBytes; ++i) recordBuffer.pixels.bytes[i] = static_cast<uint8_t>((n + i) % 17);
+        recordBuffer.deleted = 0;
+        appendIcon();
+    }
+}
+
+std::vector<uint8_t> slurp(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    int fd = open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    fstat(fd, &st);
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+    close(fd);
+    return bytes;
+}
+
+void spill(const std::string& path, const uint8_t* data, std::size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+    close(fd);
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void report(benchmark::State& state, double programSeconds, double plainSeconds) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["program_ms"] = programSeconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = programSeconds / plainSeconds;
+    state.counters["within_goal"] = programSeconds / n <= 0.050 && programSeconds <= 3 * plainSeconds;
+}
+
+// The baseline: the work file read in one go, then the same 167 files of the
+// same sizes written with one write each and no flush.
+void BM_SaveLibrary(benchmark::State& state) {
+    Workspace ws(state.range(0));
+    fillLibrary(LibraryIcons);
+    std::vector<uint8_t> file(61 * IconFileRecordBytes);
+    double program = 0, plain = 0;
+    int files = 0;
+    for (auto _ : state) {
+        ws.host.pending = "LIB\r";
+        auto t0 = Clock::now();
+        saveLibrary();
+        auto t1 = Clock::now();
+        std::vector<uint8_t> work = slurp(workFileName);
+        int32_t left = LibraryIcons;
+        files = 0;
+        for (int32_t inFile = 59; left > 0; inFile = 60) {
+            int32_t count = left < inFile ? left : inFile;
+            std::size_t bytes = static_cast<std::size_t>(count + 1) * IconFileRecordBytes;
+            for (std::size_t r = 0; r < static_cast<std::size_t>(count + 1); ++r)
+                std::copy_n(work.data() + r * IconRecordBytes, IconFileRecordBytes, file.data() + r * IconFileRecordBytes);
+            spill(ws.dir() + "/plain" + std::to_string(++files), file.data(), bytes);
+            left -= count;
+        }
+        auto t2 = Clock::now();
+        program += seconds(t0, t1);
+        plain += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    if (!std::filesystem::exists(ws.dir() + "/LI167.ico") || std::filesystem::exists(ws.dir() + "/LI168.ico"))
+        state.SkipWithError("Save did not write the expected 167 files");
+    state.counters["files"] = files;
+    report(state, program, plain);
+}
+BENCHMARK(BM_SaveLibrary)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The baseline: the icon file read in one go, its records written to a new
+// work file in one write.
+void BM_LoadIconFile(benchmark::State& state) {
+    Workspace ws(state.range(0));
+    {
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(LibraryIcons + 1) * IconFileRecordBytes);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 17);
+        spill(ws.dir() + "/BIG.ICO", bytes.data(), bytes.size());
+    }
+    std::vector<uint8_t> work(static_cast<std::size_t>(LibraryIcons) * IconRecordBytes);
+    double program = 0, plain = 0;
+    for (auto _ : state) {
+        closeWorkFile();
+        createWorkFile();
+        ws.host.pending = "BIG.ICO\r";
+        auto t0 = Clock::now();
+        loadIconFile();
+        auto t1 = Clock::now();
+        std::vector<uint8_t> file = slurp(ws.dir() + "/BIG.ICO");
+        for (std::size_t r = 0; r < static_cast<std::size_t>(LibraryIcons); ++r) {
+            std::copy_n(file.data() + (r + 1) * IconFileRecordBytes, IconFileRecordBytes, work.data() + r * IconRecordBytes);
+            work[r * IconRecordBytes + IconFileRecordBytes] = 0;
+        }
+        spill(ws.dir() + "/plain.work", work.data(), work.size());
+        auto t2 = Clock::now();
+        program += seconds(t0, t1);
+        plain += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    if (iconCount() != LibraryIcons) state.SkipWithError("Load did not add the file's icons");
+    report(state, program, plain);
+}
+BENCHMARK(BM_LoadIconFile)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 2 000 names: 400 lines, most of them below the screen and beeping (the
+// bench host lets the beeps' delays pass at once).
+void BM_FileList(benchmark::State& state) {
+    Workspace ws(state.range(0));
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/ICON%04d.ICO", i);
+        spill(ws.dir() + name, nullptr, 0);
+    }
+    int y = 0;
+    for (auto _ : state) {
+        y = drawFileList(1);
+        benchmark::DoNotOptimize(y);
+    }
+    if (y != 399 * 10) state.SkipWithError("the list did not reach its last line");
+}
+BENCHMARK(BM_FileList)->ArgName("shm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
