@@ -57,6 +57,15 @@ TEST_F(StateTest, InitGraphRestoresTheStartState) {
     EXPECT_EQ(countColour(White), ScreenWidth * ScreenHeight);
 }
 
+TEST_F(StateTest, InitGraphRestoresTheStartTextStyle) {
+    const int startHeight = TextHeight("A");
+    SetTextStyle(GothicFont, HorizDir, 10);
+    ASSERT_NE(TextHeight("A"), startHeight);
+    int driver = VGA, mode = VGAHi;
+    InitGraph(driver, mode, "");
+    EXPECT_EQ(TextHeight("A"), startHeight);
+}
+
 TEST_F(StateTest, InitGraphRefusesOtherDriversAndModes) {
     const struct {
         int driver, mode, code;

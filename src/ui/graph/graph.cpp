@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/fonts/stroke_font.h"
 #include "ui/graph/graph_state.h"
 #include "ui/host_link.h"
 
@@ -144,6 +145,7 @@ void InitGraph(int& driver, int& mode, std::string_view /*driverPath: drivers ar
     std::memset(screen, 0, sizeof screen);
     loadDefaultPalette();
     resetDrawingState();
+    fonts::resetTextStyle();
     result = grOk;
     dirty = true;
     if (hostAttached() && !displayOpen) {
@@ -201,6 +203,7 @@ void reset() {
     std::memset(screen, 0, sizeof screen);
     loadDefaultPalette();
     resetDrawingState();
+    fonts::resetTextStyle();
     result = grOk;
     std::memset(registrationFaults, 0, sizeof registrationFaults);
     displayOpen = false;
