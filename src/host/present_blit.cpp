@@ -23,7 +23,10 @@ void fillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t col
                                             t.pixels + static_cast<ptrdiff_t>(y) * t.pitch + x1, colour);
 }
 
-void scaleRow(const uint8_t* src, uint32_t* dst, const uint32_t* palette, int scale) {
+void scaleRow(const uint8_t* src, uint32_t* dst, const uint32_t* colours, int scale) {
+    // A local copy: the compiler cannot know that dst never overlaps the table.
+    uint32_t palette[16];
+    std::memcpy(palette, colours, sizeof palette);
     switch (scale) {
     case 1:
         for (int x = 0; x < ScreenWidth; ++x) dst[x] = palette[src[x] & 15];
