@@ -39,11 +39,12 @@ Hit hitAt(MousePoint p) {
     return {Target::None, 0, 0};
 }
 
-// One mouse button's colour and its repeat on the command buttons: a pass
-// takes microseconds, so a held button runs its command like a typematic
-// key rather than on every pass. Entering another command button counts as
-// a new press.
+// One mouse button: its colour, and its repeat on the command buttons. A
+// pass takes microseconds, so a held button runs a command like a typematic
+// key rather than on every pass; moving onto another command button counts
+// as a new press.
 struct ButtonControl {
+    uint16_t bit;
     bool isLeft;
     uint8_t colour;
     int boxTop;
@@ -54,6 +55,11 @@ struct ButtonControl {
         repeat.reset();
         heldOn = Target::None;
     }
+    bool wouldRepeat(Target t) const {
+        if (t != heldOn) return true;
+        Typematic probe = repeat;
+        return probe.due(true, host().nowMs());
+    }
     bool commandDue(Target t) {
         if (t != heldOn) {
             repeat.reset();
@@ -63,26 +69,73 @@ struct ButtonControl {
     }
 };
 
-ButtonControl leftButton, rightButton;
+ButtonControl rightButton, leftButton;
+uint16_t heldButtons = 0;
 uint8_t editorCommand = EditNone;
+bool readoutShown = false;
+int readoutX = 0, readoutY = 0;
+
+bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t != Target::Palette; }
+
+// Whether handling a button that is still held would change anything. While
+// it would not, the wait goes on: a pass repeated on every poll would redo
+// the same drawing, and the loop would spin instead of waiting.
+bool wouldAct(const ButtonControl& b, const Hit& hit) {
+    switch (hit.target) {
+    case Target::None:
+        return false;
+    case Target::Grid:
+        return recordBuffer.pixels.at(hit.x, hit.y) != b.colour ||
+               (b.isLeft && !(readoutShown && readoutX == hit.x && readoutY == hit.y));
+    case Target::Palette:
+        return hit.x != b.colour;
+    case Target::Save:
+    case Target::Abort:
+        return b.isLeft && b.wouldRepeat(hit.target);
+    default:
+        return b.wouldRepeat(hit.target);
+    }
+}
+
+// Shows the cursor until a button press, or a held button that has
+// something to do, and returns the button word of that reading.
+uint16_t waitForAction() {
+    mouseShow();
+    uint16_t buttons;
+    for (;;) {
+        buttons = buttonState();
+        for (ButtonControl* b : {&rightButton, &leftButton})
+            if (!(buttons & b->bit)) b->release();
+        const bool newPress = (buttons & ~heldButtons) != 0;
+        heldButtons = buttons;
+        if (newPress) break;
+        if (!(buttons & (rightButton.bit | leftButton.bit))) continue;
+        const Hit hit = hitAt(mousePosition());
+        if (((buttons & rightButton.bit) && wouldAct(rightButton, hit)) ||
+            ((buttons & leftButton.bit) && wouldAct(leftButton, hit)))
+            break;
+    }
+    mouseHide();
+    return buttons;
+}
 
 void handleButton(ButtonControl& b) {
     const Hit hit = hitAt(mousePosition());
-    switch (hit.target) {
-    case Target::None:
-    case Target::Grid:
-    case Target::Palette:
-        b.release();
-        break;
-    default:
+    if (isCommand(hit.target)) {
         if (!b.commandDue(hit.target)) return;
-        break;
+    } else {
+        b.release();
     }
     switch (hit.target) {
     case Target::None:
         break;
     case Target::Grid:
-        if (b.isLeft) showPosition(hit.x, hit.y);
+        if (b.isLeft) {
+            showPosition(hit.x, hit.y);
+            readoutShown = true;
+            readoutX = hit.x;
+            readoutY = hit.y;
+        }
         paintPixel(hit.x, hit.y, b.colour);
         break;
     case Target::Palette:
@@ -118,17 +171,6 @@ void handleButton(ButtonControl& b) {
     }
 }
 
-void waitForButton() {
-    mouseShow();
-    // Each poll with nothing new is a waiting point of the host, so this
-    // costs no CPU; a button seen up ends its repeat.
-    while (buttonState() == 0) {
-        leftButton.release();
-        rightButton.release();
-    }
-    mouseHide();
-}
-
 void fullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
 
 bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == EditRedraw; }
@@ -137,8 +179,10 @@ bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == E
 
 void editIcon(int32_t n) {
     mouseMoveTo(35, 65);
-    leftButton = {true, 1, LeftBoxTop, {}, Target::None};
-    rightButton = {false, 6, RightBoxTop, {}, Target::None};
+    rightButton = {2, false, 6, RightBoxTop, {}, Target::None};
+    leftButton = {1, true, 1, LeftBoxTop, {}, Target::None};
+    heldButtons = 0;
+    readoutShown = false;
     editorCommand = EditNone;
     if (!iconExists(n)) return;
     // The click that opened the editor is still down: it must not paint.
@@ -157,19 +201,18 @@ void editIcon(int32_t n) {
         redrawEditorGrid();
         do {
             fullScreen();
-            waitForButton();
+            // One reading gives both buttons: a second one, after the right
+            // button's handling drew nothing, would be a waiting point at
+            // which a short click may already have been released.
+            const uint16_t buttons = waitForAction();
             editorCommand = EditNone;
-            if (rightPressed()) {
+            if (buttons & rightButton.bit) {
                 handleButton(rightButton);
                 fullScreen();
-            } else {
-                rightButton.release();
             }
-            if (leftPressed()) {
+            if (buttons & leftButton.bit) {
                 handleButton(leftButton);
                 fullScreen();
-            } else {
-                leftButton.release();
             }
         } while (!endsInputLoop(editorCommand));
     } while (editorCommand == EditRedraw);
