@@ -70,6 +70,57 @@ TEST_F(SdlHostTest, CloseRequestsRaiseHostClosed) {
     EXPECT_THROW(host.delay(frame(1), 1), HostClosed);
 }
 
+TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    host.pump();
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F1;
+    key.key.keysym.scancode = SDL_SCANCODE_F1;
+    key.key.keysym.mod = KMOD_NUM;
+    push(key);
+    key.key.keysym.sym = SDLK_e;  // printable: the key-down gives nothing ...
+    key.key.keysym.scancode = SDL_SCANCODE_E;
+    push(key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "\xC3\xA9\xE2\x82\xAC!", sizeof text.text.text);  // ... the text does
+    push(text);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_MIDDLE;
+    button.button.x = 100000;
+    button.button.y = 100000;
+    push(button);
+    button.button.button = SDL_BUTTON_RIGHT;
+    push(button);
+
+    uint64_t serial = host.inputSerial;
+    host.delay(frame(1), 5);  // keys typed during a delay are kept
+    EXPECT_EQ(host.inputSerial, serial + 4);  // the bare key-down took nothing in
+    std::vector<int> codes;
+    while (!host.keys.empty()) codes.push_back(host.keys.pop());
+    EXPECT_EQ(codes, (std::vector<int>{0, 59, 130, '!'}));
+    EXPECT_EQ(host.mouse.buttons, 6);
+    EXPECT_EQ(host.mouse.x, 639);
+    EXPECT_EQ(host.mouse.y, 479);
+
+    button.type = SDL_MOUSEBUTTONUP;
+    push(button);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = -3;
+    motion.motion.y = -3;
+    push(motion);
+    host.pump();
+    EXPECT_EQ(host.mouse.buttons, 4);
+    EXPECT_EQ(host.mouse.x, 0);
+    EXPECT_EQ(host.mouse.y, 0);
+}
+
 TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
     SdlHost host;
     if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
