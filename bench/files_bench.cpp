@@ -114,10 +114,17 @@ std::vector<uint8_t> slurp(const std::string& path) {
     return bytes;
 }
 
-void spill(const std::string& path, const uint8_t* data, std::size_t size) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+void spill(const std::string& path, const uint8_t* data, std::size_t size, bool durable = false) {
+    std::string temp = durable ? path + ".tmp" : path;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+    if (durable && fsync(fd) != 0) std::abort();
     close(fd);
+    if (!durable) return;
+    if (rename(temp.c_str(), path.c_str()) != 0) std::abort();
+    int dir = open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(dir);
+    close(dir);
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -136,32 +143,41 @@ void BM_SaveLibrary(benchmark::State& state) {
     Workspace ws(state.range(0));
     fillLibrary(LibraryIcons);
     std::vector<uint8_t> file(61 * IconFileRecordBytes);
-    double program = 0, plain = 0;
+    // Apart from the icon files, so as not to lengthen the directory Save searches.
+    std::filesystem::create_directory(ws.dir() + "/plain");
+    double program = 0, plain = 0, durablePlain = 0;
     int files = 0;
     for (auto _ : state) {
         ws.host.pending = "LIB\r";
         auto t0 = Clock::now();
         saveLibrary();
         auto t1 = Clock::now();
-        std::vector<uint8_t> work = slurp(workFileName);
-        int32_t left = LibraryIcons;
-        files = 0;
-        for (int32_t inFile = 59; left > 0; inFile = 60) {
-            int32_t count = left < inFile ? left : inFile;
-            std::size_t bytes = static_cast<std::size_t>(count + 1) * IconFileRecordBytes;
-            for (std::size_t r = 0; r < static_cast<std::size_t>(count + 1); ++r)
-                std::copy_n(work.data() + r * IconRecordBytes, IconFileRecordBytes, file.data() + r * IconFileRecordBytes);
-            spill(ws.dir() + "/plain" + std::to_string(++files), file.data(), bytes);
-            left -= count;
+        Clock::time_point t2, t3;
+        for (bool durable : {false, true}) {
+            std::vector<uint8_t> work = slurp(workFileName);
+            int32_t left = LibraryIcons;
+            files = 0;
+            for (int32_t inFile = 59; left > 0; inFile = 60) {
+                int32_t count = left < inFile ? left : inFile;
+                std::size_t bytes = static_cast<std::size_t>(count + 1) * IconFileRecordBytes;
+                for (std::size_t r = 0; r < static_cast<std::size_t>(count + 1); ++r)
+                    std::copy_n(work.data() + r * IconRecordBytes, IconFileRecordBytes,
+                                file.data() + r * IconFileRecordBytes);
+                spill(ws.dir() + "/plain/" + std::to_string(++files), file.data(), bytes, durable);
+                left -= count;
+            }
+            (durable ? t3 : t2) = Clock::now();
         }
-        auto t2 = Clock::now();
         program += seconds(t0, t1);
         plain += seconds(t1, t2);
+        durablePlain += seconds(t2, t3);
         state.SetIterationTime(seconds(t0, t1));
     }
     if (!std::filesystem::exists(ws.dir() + "/LI167.ico") || std::filesystem::exists(ws.dir() + "/LI168.ico"))
         state.SkipWithError("Save did not write the expected 167 files");
     state.counters["files"] = files;
+    // The same plain files, each flushed and renamed into place like Save's.
+    state.counters["plain_fsync_ms"] = durablePlain / static_cast<double>(state.iterations()) * 1e3;
     report(state, program, plain);
 }
 BENCHMARK(BM_SaveLibrary)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -199,6 +215,28 @@ void BM_LoadIconFile(benchmark::State& state) {
     report(state, program, plain);
 }
 BENCHMARK(BM_LoadIconFile)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the work file alone costs Save and Load: its 10 000 records read one
+// by one (readIcon, the count asked before each) and appended one by one.
+void BM_WorkFileReads(benchmark::State& state) {
+    Workspace ws(state.range(0));
+    fillLibrary(LibraryIcons);
+    for (auto _ : state)
+        for (int32_t n = 1; n <= iconCount(); ++n) readIcon(n);
+}
+BENCHMARK(BM_WorkFileReads)->ArgName("shm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorkFileAppends(benchmark::State& state) {
+    Workspace ws(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        closeWorkFile();
+        createWorkFile();
+        state.ResumeTiming();
+        for (int32_t n = 1; n <= LibraryIcons; ++n) appendIcon();
+    }
+}
+BENCHMARK(BM_WorkFileAppends)->ArgName("shm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 2 000 names: 400 lines, most of them below the screen and beeping (the
 // bench host lets the beeps' delays pass at once).

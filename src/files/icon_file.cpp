@@ -28,10 +28,14 @@ std::optional<SafeFile> writer;  // engaged from a good start to finish/abandon
 std::optional<RecordFile> reader;  // engaged while a file is open for reading
 int32_t readPosition = -1;  // the record the next read gets without a seek
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Whether the host file `target` is the work file. Only an existing target
+// can be; the work file normally has its exact name in the current directory,
+// so the directory search of hostPath is needed only when it has not.
+bool isWorkFile(const std::string& target) {
+    struct stat t, w;
+    if (stat(target.c_str(), &t) != 0) return false;
+    if (stat(workFileName, &w) != 0 && stat(hostPath(workFileName).c_str(), &w) != 0) return false;
+    return t.st_dev == w.st_dev && t.st_ino == w.st_ino;
 }
 
 bool flushWriteBuffer() {
@@ -52,7 +56,7 @@ bool startIconFile() {
     std::string target = hostPath(fileName);
     // Replacing the work file's name would hand the saved icons to the
     // erase at Quit (and the next Clear); refuse it like any unwritable name.
-    if (sameFile(target, hostPath(workFileName))) return false;
+    if (isWorkFile(target)) return false;
     writer.emplace();
     if (!writer->begin(target)) return failWrite();
     return appendToIconFile();
