@@ -64,14 +64,15 @@ void windowToScreen(const Layout& l, int wx, int wy, uint16_t& x, uint16_t& y) {
 }
 
 void presentBlit(const PixelTarget& t, const Layout& l, const uint8_t* pixels, const TargetColours& colours,
-                 CursorSpot cursor) {
+                 CursorSpot cursor, bool fillBars) {
     const int s = l.scale;
     const int imageW = ScreenWidth * s, imageH = ScreenHeight * s;
-    // Bars around the picture.
-    fillRect(t, 0, 0, t.width, l.offsetY, colours.black);
-    fillRect(t, 0, l.offsetY + imageH, t.width, t.height, colours.black);
-    fillRect(t, 0, l.offsetY, l.offsetX, l.offsetY + imageH, colours.black);
-    fillRect(t, l.offsetX + imageW, l.offsetY, t.width, l.offsetY + imageH, colours.black);
+    if (fillBars) {
+        fillRect(t, 0, 0, t.width, l.offsetY, colours.black);
+        fillRect(t, 0, l.offsetY + imageH, t.width, t.height, colours.black);
+        fillRect(t, 0, l.offsetY, l.offsetX, l.offsetY + imageH, colours.black);
+        fillRect(t, l.offsetX + imageW, l.offsetY, t.width, l.offsetY + imageH, colours.black);
+    }
 
     const bool fits = l.offsetX >= 0 && l.offsetY >= 0 && l.offsetX + imageW <= t.width &&
                       l.offsetY + imageH <= t.height;

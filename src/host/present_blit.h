@@ -43,7 +43,9 @@ struct TargetColours {
     uint32_t black, white;
 };
 
+// The bars around the picture are filled only with fillBars: a surface that
+// keeps its content needs them once per layout.
 void presentBlit(const PixelTarget& target, const Layout& layout, const uint8_t* pixels,
-                 const TargetColours& colours, CursorSpot cursor);
+                 const TargetColours& colours, CursorSpot cursor, bool fillBars = true);
 
 }  // namespace vexilo

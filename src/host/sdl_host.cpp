@@ -240,8 +240,11 @@ void SdlHost::present(const Frame& frame) {
     colours.white = SDL_MapRGB(target->format, 255, 255, 255);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     PixelTarget pt{static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
-    presentBlit(pt, layout_, frame.pixels, colours,
-                {frame.cursorVisible && pointerInside_, mouse.x, mouse.y});
+    bool bars = forcePresent_ || target != barsSurface_ || !(layout_ == barsLayout_);
+    presentBlit(pt, layout_, frame.pixels, colours, {frame.cursorVisible && pointerInside_, mouse.x, mouse.y},
+                bars);
+    barsSurface_ = target;
+    barsLayout_ = layout_;
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window_);

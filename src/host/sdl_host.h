@@ -55,6 +55,9 @@ private:
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* shadow_ = nullptr;  // for window surfaces that are not 32-bit
+    // The surface and layout the bars were last drawn for.
+    SDL_Surface* barsSurface_ = nullptr;
+    Layout barsLayout_{0, 0, 0};
     Layout layout_{1, 0, 0};
     bool focus_ = false;
     bool pointerInside_ = false;

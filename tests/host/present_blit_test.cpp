@@ -80,6 +80,17 @@ TEST_F(BlitTest, EachScreenPixelBecomesAScaleBlockWithBlackBars) {
     EXPECT_EQ(at(611, 421), 0x10Fu);
 }
 
+TEST_F(BlitTest, BarsCanBeLeftAsTheyAre) {
+    const int w = 1300, h = 1000;
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
+    presentBlit({out.data(), w, w, h}, fitLayout(w, h), pixels.data(), colours, {true, 0, 0}, false);
+    EXPECT_EQ(out[0], 0xDEADu);
+    EXPECT_EQ(out[static_cast<size_t>(500) * w + 5], 0xDEADu);
+    EXPECT_EQ(out[static_cast<size_t>(h) * w - 1], 0xDEADu);
+    EXPECT_EQ(out[static_cast<size_t>(20) * w + 10], colours.black);  // the cursor's hotspot
+    EXPECT_EQ(out[static_cast<size_t>(979) * w + 1289], colours.palette[4]);
+}
+
 TEST_F(BlitTest, CursorIsCompositedScaledAtItsHotspotAndClipped) {
     const int w = 1280, h = 960;
     std::vector<uint32_t> plain = blit(w, h, {false, 0, 0});
