@@ -104,6 +104,11 @@ TEST_F(StateTest, GraphicsModeOpensAndClosesTheHostDisplay) {
     EXPECT_EQ(fake.closed, 1);
     CloseGraph();  // already closed
     EXPECT_EQ(fake.closed, 1);
+    InitGraph(driver, mode, "");
+    InitGraph(driver, mode, "");  // already open
+    EXPECT_EQ(fake.opened, 2);
+    graph::reset();  // leaves graphics mode too
+    EXPECT_EQ(fake.closed, 2);
     detachHost();
 }
 

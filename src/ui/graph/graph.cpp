@@ -206,7 +206,7 @@ void reset() {
     fonts::resetTextStyle();
     result = grOk;
     std::memset(registrationFaults, 0, sizeof registrationFaults);
-    displayOpen = false;
+    CloseGraph();
     dirty = true;
 }
 

@@ -61,6 +61,7 @@ int RegisterBGIdriver(BgiDriver driver);
 int RegisterBGIfont(BgiFont font);
 
 int GraphResult();  // the last error code; reading it resets it to grOk
+// The text of a code; for an unknown one it lives until the next call.
 std::string_view GraphErrorMsg(int code);
 
 // Graphics mode: opens the host display and resets the state to the start
@@ -71,6 +72,8 @@ void CloseGraph();
 int GetMaxX();
 int GetMaxY();
 
+// Corners in either order; the part off the screen is cut away, the origin
+// stays at the top-left corner given.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
 void ClearViewPort();
 
@@ -107,7 +110,8 @@ Frame frame(bool cursorVisible);
 // nothing registered. For tests and for a fresh start.
 void reset();
 // Make the registration at position order (1..9: five drivers, then four
-// fonts, in the order of the enums) fail with code. For tests; 0 disables.
+// fonts, in the order of the enums) fail with code (made negative) until
+// reset. For tests; code 0 clears that position, order 0 clears them all.
 void injectRegistrationFault(int order, int code);
 
 }  // namespace graph
