@@ -1,11 +1,35 @@
 // Reading VEXILO.CFG into the icon directory.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "dos/short_string.h"
 
 namespace vexilo {
+
+// The configuration text taken in pieces, as the file is read: lines end at
+// CR (an LF right after it belongs to it), byte 26 ends the text, only the
+// first 255 characters of a line count. The last "PATH=" line wins.
+class ConfigReader {
+public:
+    void feed(std::string_view bytes);
+    // The icon directory after the last piece, completed.
+    ShortString finish();
+
+private:
+    void endLine();
+
+    ShortString line_;
+    ShortString path_;
+    bool afterCr_ = false;
+    bool ended_ = false;  // byte 26 seen
+};
+
+// Upper-cases a..z, removes spaces, cuts from the first ';'.
+ShortString normaliseConfigLine(std::string_view line);
+// Appends '\' and deletes the second backslash of the first doubled pair.
+ShortString completeIconDir(ShortString dir);
 
 // The icon directory that the configuration text gives, completed
 // (backslash appended, first doubled backslash reduced).

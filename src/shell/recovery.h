@@ -1,0 +1,20 @@
+// A work file left by a run that did not reach Quit holds the only copy of
+// its icons. Before start-up empties it, its live icons are written, in
+// order, to a new icon file RECOVERn.ico in the icon directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vexilo {
+
+// The DOS name of the first RECOVERn.ico (n = 1, 2, ...) in iconDir that
+// does not exist yet.
+std::string recoveryFileName();
+
+// Recovers the live icons of a left-over work file; returns how many (0: no
+// file, no live icon, nothing written). A failure to write the recovery file
+// throws RuntimeError naming it, with the work file untouched.
+int32_t recoverLeftoverWorkFile();
+
+}  // namespace vexilo
