@@ -1,2 +1,68 @@
-// vexilo-replay SCRIPT: the program driven by a script, headless.
-int main() { return 0; }
+// vexilo-replay [--tones FILE] SCRIPT: the program driven by a script, headless.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "host/close_signals.h"
+#include "host/script_host.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr int ExitUsage = 64;     // as sysexits' EX_USAGE
+constexpr int ExitSoftware = 70;  // EX_SOFTWARE: an internal failure
+constexpr int ExitIoError = 74;   // EX_IOERR: an output of the tool was lost
+
+int usage() {
+    std::fputs("usage: vexilo-replay [--tones FILE] SCRIPT\n", stderr);
+    return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string tonesPath;
+    std::string scriptPath;
+    bool haveTones = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--tones") {
+            if (haveTones || i + 1 >= argc) return usage();
+            haveTones = true;
+            tonesPath = argv[++i];
+        } else if (arg.starts_with("-") && arg != "-") {
+            return usage();
+        } else if (scriptPath.empty()) {
+            scriptPath = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (scriptPath.empty() || (haveTones && tonesPath.empty())) return usage();
+
+    try {
+        vexilo::ScriptHost host(scriptPath);
+        vexilo::installCloseSignalHandlers();
+        int code = vexilo::runProgram(host);
+
+        // The program's own result comes first; a lost output of the tool
+        // turns a success into a failure, never the other way round.
+        bool lost = false;
+        for (const std::string& snap : host.failedSnapshots()) {
+            std::fprintf(stderr, "vexilo-replay: cannot write snapshot %s\n", snap.c_str());
+            lost = true;
+        }
+        if (haveTones && !host.writeToneLog(tonesPath)) {
+            std::fprintf(stderr, "vexilo-replay: cannot write tone log %s\n", tonesPath.c_str());
+            lost = true;
+        }
+        return code == 0 && lost ? ExitIoError : code;
+    } catch (const vexilo::ScriptError& e) {
+        std::fprintf(stderr, "vexilo-replay: %s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
+        return ExitUsage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexilo-replay: %s\n", e.what());
+        return ExitSoftware;
+    }
+}
