@@ -1,0 +1,250 @@
+// The start-up and shutdown as the user meets them: the real programs run in
+// a fresh workspace, their console bytes and exit codes checked.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/run_program.h"
+
+namespace vexilo::testing {
+namespace {
+
+const std::string mouseLines = "Where`s the bloomin` mouse?!\r\nMouse Required!!!\r\n\r\n";
+const std::string noConfigLines =
+    "  SEE DOCS! File ZUV_EDIR.CFG  \"MUST\" reside in the current directory!\r\n\r\n\r\n";
+const std::string invalidPathLines =
+    "  SEE DOCS! File ZUV_EDIR.CFG contains an invalid path for icon files!\r\n\r\n\r\n";
+
+constexpr const char* WorkFile = "TempSprt.A#$";
+
+enum class Config { Missing, Directory, Text };
+
+struct StartCase {
+    const char* name;
+    Config config;
+    std::string configText;  // for Config::Text
+    std::string script;
+    std::string console;     // after the banner
+    int exitCode;
+};
+
+std::string longLine(const std::string& head, std::size_t length, const std::string& tail) {
+    return head + std::string(length - head.size(), ' ') + tail;
+}
+
+// The workspace has the directories "icons" (lower case on disk) and "ICONS2".
+const StartCase startCases[] = {
+    {"NoMouse", Config::Text, "PATH=ICONS\r\n", "mouse absent\nkey q\n", mouseLines, 0},
+    {"NoMouseBeforeMissingConfig", Config::Missing, "", "mouse absent\n", mouseLines, 0},
+    {"MissingConfig", Config::Missing, "", "key q\n", noConfigLines, 1},
+    {"ConfigIsDirectory", Config::Directory, "", "key q\n", noConfigLines, 1},
+    {"InvalidPath", Config::Text, "PATH=NOPE\r\n", "key q\n", invalidPathLines, 2},
+    {"EmptyConfigIsRoot", Config::Text, "", "key q\n", "", 0},
+    {"NoPathLineIsRoot", Config::Text, "; nothing here\r\nCOLOR=3\r\n", "key q\n", "", 0},
+    {"LowerCaseWithSpaces", Config::Text, "path = icons\\\r\n", "key q\n", "", 0},
+    {"CommentAfterPath", Config::Text, "PATH=ICONS ;my icons\r\n", "key q\n", "", 0},
+    {"CommentedOutPath", Config::Text, "; PATH=NOPE\r\n", "key q\n", "", 0},
+    {"EmptyPathIsRoot", Config::Text, "Path=\r\n", "key q\n", "", 0},
+    {"SecondPathWins", Config::Text, "PATH=ICONS\r\nPATH=NOPE\r\n", "key q\n", invalidPathLines, 2},
+    {"SecondPathWinsValid", Config::Text, "PATH=NOPE\r\nPATH=ICONS2\r\n", "key q\n", "", 0},
+    {"TabBeforePath", Config::Text, "\tPATH=NOPE\r\n", "key q\n", "", 0},
+    {"MyPath", Config::Text, "MYPATH=NOPE\r\n", "key q\n", "", 0},
+    // 255 characters are read: the tail of the long line is skipped...
+    {"LongLineCut", Config::Text, longLine("PATH=ICONS", 255, "\\NOPE") + "\r\n", "key q\n", "", 0},
+    // ...up to its line end, and the next line counts.
+    {"LongLineThenPath", Config::Text, longLine("PATH=ICONS", 300, "") + "\r\nPATH=NOPE\r\n", "key q\n",
+     invalidPathLines, 2},
+    {"LongLineTailIsNoLine", Config::Text, longLine(";", 300, "PATH=NOPE") + "\r\n", "key q\n", "", 0},
+    {"CrOnly", Config::Text, "PATH=NOPE\rPATH=ICONS\r", "key q\n", "", 0},
+    // A bare LF is a character: the one line names a directory that does not exist.
+    {"LfOnly", Config::Text, "PATH=NOPE\nPATH=ICONS\n", "key q\n", invalidPathLines, 2},
+    // The LF after CR belongs to the line end, so the second line starts with PATH=.
+    {"CrLf", Config::Text, "PATH=NOPE\r\nPATH=ICONS", "key q\n", "", 0},
+    {"CtrlZEndsFile", Config::Text, "PATH=ICONS\r\n\x1aPATH=NOPE\r\n", "key q\n", "", 0},
+    {"CtrlZInLine", Config::Text, "PATH=ICONS\x1a\\NOPE\r\n", "key q\n", "", 0},
+};
+
+class StartUp : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUp, ConsoleAndExitCode) {
+    const StartCase& c = GetParam();
+    TempDir dir;
+    dir.mkdir("icons");
+    dir.mkdir("ICONS2");
+    if (c.config == Config::Directory) dir.mkdir("VEXILO.CFG");
+    if (c.config == Config::Text) dir.write("VEXILO.CFG", c.configText);
+
+    RunResult r = runReplay(dir, c.script);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.out, bannerLines + c.console);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    // Failures come before the work file; Quit erases it.
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(startCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, ConfigNameMatchesWithoutRegardToCase) {
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("vexilo.cfg", "PATH=ICONS\r\n");
+    RunResult r = runReplay(dir, "key q\n");
+    EXPECT_EQ(r.out, bannerLines);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(StartUp, AbsolutePathToEmptyDirectoryPasses) {
+    TempDir dir;
+    TempDir icons;
+    dir.write("VEXILO.CFG", "PATH=" + icons.path().string() + "\r\n");
+    RunResult r = runReplay(dir, "key q\n");
+    EXPECT_EQ(r.out, bannerLines);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(StartUp, ScriptEndIsOrderlyShutdown) {
+    // No key q: the end of the script is a close request in the command loop.
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    RunResult r = runReplay(dir, "move 10 10\n");
+    EXPECT_EQ(r.out, bannerLines);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(StartUp, WorkFileThatCannotBeCreatedIsRuntimeError) {
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    dir.mkdir(WorkFile);
+    RunResult r = runReplay(dir, "key q\n");
+    ASSERT_TRUE(r.exited);
+    std::string prefix = bannerLines + "Runtime error " + std::to_string(EISDIR) + " at ";
+    EXPECT_EQ(r.out.substr(0, prefix.size()), prefix) << r.out;
+    EXPECT_NE(r.out.find(WorkFile, prefix.size()), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+    EXPECT_EQ(r.out.find("\r\n", prefix.size()), r.out.size() - 2) << "one report line";
+    EXPECT_EQ(r.exitCode, EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / WorkFile));
+    EXPECT_TRUE(dir.list("ICONS").empty()) << "a directory is no work file to recover";
+}
+
+// ---- A work file left over from an earlier run ----
+
+std::string iconPixels(uint8_t seed) {
+    std::string p(900, '\0');
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<char>((seed + i) % 17);
+    return p;
+}
+
+std::string record(const std::string& pixels, uint8_t deleted) { return pixels + static_cast<char>(deleted); }
+
+const std::string leadingRecord(900, '\x10');
+
+class LeftOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.mkdir("ICONS");
+        dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    }
+    RunResult run() { return runReplay(dir, "key q\n"); }
+    TempDir dir;
+};
+
+TEST_F(LeftOver, WithoutLiveIconsWritesNoRecoveryFile) {
+    for (const std::string& content : {std::string(), record(iconPixels(1), 1) + record(iconPixels(2), 7),
+                                       std::string(500, '\0')}) {
+        dir.write(WorkFile, content);
+        RunResult r = run();
+        EXPECT_EQ(r.out, bannerLines);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_FALSE(dir.exists(WorkFile));
+        EXPECT_TRUE(dir.list("ICONS").empty());
+    }
+}
+
+TEST_F(LeftOver, LiveIconsGoToRecoveryFileInOrder) {
+    // Live, deleted, live, deleted with another flag, then a partial record.
+    dir.write(WorkFile, record(iconPixels(1), 0) + record(iconPixels(2), 1) + record(iconPixels(3), 0) +
+                            record(iconPixels(4), 255) + iconPixels(5).substr(0, 450));
+    RunResult r = run();
+    EXPECT_EQ(r.out, bannerLines) << "recovery prints nothing";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(dir.exists(WorkFile));
+    ASSERT_EQ(dir.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
+    EXPECT_TRUE(dir.read("ICONS/RECOVER1.ico") == leadingRecord + iconPixels(1) + iconPixels(3));
+}
+
+TEST_F(LeftOver, ExistingRecoveryFileIsKept) {
+    dir.write("ICONS/recover1.ICO", "old");
+    dir.write(WorkFile, record(iconPixels(9), 0));
+    RunResult r = run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(dir.list("ICONS"), (std::vector<std::string>{"RECOVER2.ico", "recover1.ICO"}));
+    EXPECT_EQ(dir.read("ICONS/recover1.ICO"), "old");
+    EXPECT_TRUE(dir.read("ICONS/RECOVER2.ico") == leadingRecord + iconPixels(9));
+}
+
+// ---- The SDL program ----
+
+bool noPointer(const RunResult& r) { return r.out == bannerLines + mouseLines; }
+
+TEST(SdlProgram, WithoutDisplayReportsNoMouse) {
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    RunOptions options;
+    options.cwd = dir.path();
+    options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    RunResult r = runBinary(VEXILO_BIN, options);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.out, bannerLines + mouseLines);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+TEST(SdlProgram, SigtermIsOrderlyShutdown) {
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    std::string tried;
+    for (const char* driver : {"offscreen", "dummy"}) {
+        RunOptions options;
+        options.cwd = dir.path();
+        options.env = {{"SDL_VIDEODRIVER", driver}, {"SDL_AUDIODRIVER", "dummy"}};
+        Child child(VEXILO_BIN, options);
+        // Running once the work file exists; give up waiting after 20 s.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!dir.exists(WorkFile) && std::chrono::steady_clock::now() < deadline) {
+            if (!child.running()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!dir.exists(WorkFile)) {
+            RunResult r = child.wait(5000);
+            if (r.exited && noPointer(r)) {
+                tried += std::string(driver) + ": no video; ";
+                continue;
+            }
+            FAIL() << "no work file with " << driver << "; exit " << r.exitCode << " out " << r.out << " err "
+                   << r.err;
+        }
+        child.signal(SIGTERM);
+        RunResult r = child.wait(10000);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << " timed out " << r.timedOut;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, bannerLines);
+        EXPECT_FALSE(dir.exists(WorkFile));
+        return;
+    }
+    GTEST_SKIP() << "SDL cannot start video here: " << tried;
+}
+
+}  // namespace
+}  // namespace vexilo::testing
