@@ -1,0 +1,175 @@
+// Files that cannot be written: one beep, the library, any old file of the
+// name and the files finished before all intact, no temporary file left.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "files/file_commands.h"
+#include "files_fixture.h"
+
+namespace vexilo::test {
+namespace {
+
+constexpr int Marker = 999;
+
+enum class Command { Save, Export };
+
+struct BadTarget {
+    const char* label;
+    std::string typed;  // after iconDir; a leading '|' erases iconDir first
+};
+
+const BadTarget badTargets[] = {
+    {"missing directory", "NODIR\\LIB"},
+    {"target is a directory", "DIR.ICO"},
+    {"below a regular file", "FILE.TXT\\LIB"},
+    {"trailing separator", "DIR.ICO\\"},
+    {"the work file", "|TEMPSPRT.A#$"},
+};
+
+class SafeWriteTest : public FilesTest, public ::testing::WithParamInterface<std::tuple<Command, BadTarget>> {
+protected:
+    void typeTarget(const std::string& typed) {
+        std::string keys;
+        std::string rest = typed;
+        if (!rest.empty() && rest[0] == '|') {
+            for (std::size_t i = 0; i < iconDir.size(); ++i) keys += "key Backspace\n";
+            rest.erase(0, 1);
+        }
+        for (unsigned char c : rest) keys += "key code " + std::to_string(c) + "\n";
+        type(keys + "key Enter\n");
+    }
+
+    void run(Command command) {
+        if (command == Command::Save)
+            saveLibrary();
+        else
+            exportIcon(2);
+    }
+};
+
+TEST_P(SafeWriteTest, BeepsAndKeepsEverything) {
+    const auto& [command, target] = GetParam();
+    addIcons(40, {5});  // one file, so the name is not numbered
+    fs::create_directory(icons / "DIR.ICO");
+    writeBytes(icons / "DIR.ICO" / "INSIDE", {1, 2, 3});
+    writeBytes(icons / "FILE.TXT", {4, 5, 6});
+    Bytes work = workBytes();
+    auto rootBefore = entries(root);
+    auto iconsBefore = entries(icons);
+    typeTarget(target.typed);
+    commandKey = NoCommand;
+
+    run(command);
+
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_TRUE(workBytes() == work);
+    EXPECT_EQ(entries(root), rootBefore);
+    EXPECT_EQ(entries(icons), iconsBefore);
+    EXPECT_EQ(entries(icons / "DIR.ICO"), (std::set<std::string>{"INSIDE"}));
+    EXPECT_TRUE(readBytes(icons / "FILE.TXT") == (Bytes{4, 5, 6}));
+    EXPECT_EQ(viewportOrigin(), std::make_pair(0, 0));
+    if (command == Command::Save) {
+        EXPECT_EQ(commandKey, 255);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SafeWriteTest,
+                         ::testing::Combine(::testing::Values(Command::Save, Command::Export),
+                                            ::testing::ValuesIn(badTargets)),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param) == Command::Save ? "Save_" : "Export_";
+                             for (char ch : std::string(std::get<1>(info.param).label))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// The second file of the series cannot take its name: the first stays whole.
+TEST_F(SafeWriteTest, SeriesKeepsTheFilesFinishedBefore) {
+    addIcons(100);
+    fs::create_directory(icons / "SE2.ico");
+    typeName("SER");
+    setBuffer(picture(Marker));
+    saveLibrary();
+    EXPECT_EQ(beeps(), 1u);
+    std::vector<Picture> first = {picture(Marker)};
+    for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
+    EXPECT_TRUE(readBytes(icons / "SE1.ico") == concat(first));
+    EXPECT_EQ(entries(icons), (std::set<std::string>{"SE1.ico", "SE2.ico"}));
+    EXPECT_TRUE(entries(icons / "SE2.ico").empty());
+    EXPECT_EQ(commandKey, 255);
+}
+
+// A small file system of its own, to run out of room on.
+class FullDiskTest : public SafeWriteTest {
+protected:
+    void SetUp() override {
+        SafeWriteTest::SetUp();
+        disk = icons / "FULL";
+        fs::create_directory(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount(disk.c_str());
+        SafeWriteTest::TearDown();
+    }
+    fs::path disk;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, OldFileSurvivesAFullDisk) {
+    addIcons(59);
+    Bytes old = concat({picture(500), picture(501)});
+    writeBytes(disk / "OLD.ico", old);
+    writeBytes(disk / "FILLER", Bytes(24 * 1024, 9));  // leaves less than the 54 000 bytes needed
+    Bytes work = workBytes();
+    typeName("FULL\\OLD");
+    saveLibrary();
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_TRUE(readBytes(disk / "OLD.ico") == old);
+    EXPECT_EQ(entries(disk), (std::set<std::string>{"OLD.ico", "FILLER"}));
+    EXPECT_TRUE(workBytes() == work);
+    EXPECT_EQ(commandKey, 255);
+}
+
+TEST_F(FullDiskTest, SeriesStopsWhereTheDiskFills) {
+    addIcons(100);
+    typeName("FULL\\SER");
+    setBuffer(picture(Marker));
+    saveLibrary();
+    EXPECT_EQ(beeps(), 1u);
+    std::vector<Picture> first = {picture(Marker)};
+    for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
+    EXPECT_TRUE(readBytes(disk / "SE1.ico") == concat(first));
+    EXPECT_EQ(entries(disk), (std::set<std::string>{"SE1.ico"}));
+}
+
+TEST_F(FullDiskTest, ExportToAFullDisk) {
+    addIcons(3);
+    Bytes old = concat({picture(500), picture(501)});
+    writeBytes(disk / "ONE.ico", old);
+    // Fill what is left, to the last byte.
+    {
+        std::FILE* f = std::fopen((disk / "FILLER").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        Bytes block(4096, 1);
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+        }
+        std::fclose(f);
+    }
+    typeName("FULL\\ONE");
+    exportIcon(3);
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_TRUE(readBytes(disk / "ONE.ico") == old);
+    EXPECT_EQ(entries(disk), (std::set<std::string>{"ONE.ico", "FILLER"}));
+    Bytes s = screen();
+    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](uint8_t p) { return p == 0; }));
+}
+
+}  // namespace
+}  // namespace vexilo::test
