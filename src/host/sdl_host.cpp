@@ -185,13 +185,16 @@ void SdlHost::takeEvent(const SDL_Event& e) {
     }
 }
 
+// Only what is queued already: SDL_PollEvent would ask the display server
+// again for every event taken, which is what an idle program must not do.
 void SdlHost::takePendingEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) takeEvent(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(e);
 }
 
 void SdlHost::pump() {
     throwIfClosed();
+    SDL_PumpEvents();
     takePendingEvents();
     throwIfClosed();
 }
@@ -283,6 +286,7 @@ void SdlHost::delay(const Frame& frame, int ms) {
             SDL_Delay(static_cast<Uint32>(timeout));
         }
     }
+    SDL_PumpEvents();
     takePendingEvents();
     throwIfClosed();
 }
