@@ -11,7 +11,10 @@ uint8_t ReadKey() {
     return host().keys.pop();
 }
 
+// A key already waiting answers at once, as the keyboard buffer would: no
+// poll, so a replay does not apply its next step before the key is read.
 bool KeyPressed() {
+    if (!host().keys.empty()) return true;
     pollInput();
     return !host().keys.empty();
 }

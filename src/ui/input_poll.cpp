@@ -24,10 +24,10 @@ void pollInput() {
     if (!hostAttached()) return;
     Host& h = host();
     uint64_t version = graph::contentVersion();
-    // Keys still waiting are input the program has not taken yet, so such a
-    // poll is never a waiting point (a replay would otherwise run ahead).
+    // Keys left in the queue do not count: a loop that reads only the mouse
+    // (the editor) must still wait while a typed key sits unread.
     bool waiting = memory.valid && version == memory.version && cursorShown == memory.cursor &&
-                   h.inputSerial == memory.serial && h.keys.empty();
+                   h.inputSerial == memory.serial;
     memory.valid = true;
     memory.version = version;
     memory.cursor = cursorShown;

@@ -33,8 +33,10 @@ TEST(Crt, KeyPressedPollsAndConsumesNothing) {
     h.host.keys.push('q');
     EXPECT_TRUE(KeyPressed());
     EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(h.host.pumps + h.host.waits, 2);  // a waiting key answers without a poll
     EXPECT_EQ(ReadKey(), 'q');
     EXPECT_FALSE(KeyPressed());
+    EXPECT_EQ(h.host.pumps + h.host.waits, 3);
 }
 
 TEST(Crt, SoundNoSoundAndDelayGoToTheHost) {

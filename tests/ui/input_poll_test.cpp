@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "counting_host.h"
+#include "host/script_host.h"
+#include "ui/crt.h"
+#include "ui/mouse.h"
 #include "ui/graph/graph.h"
 
 namespace vexilo {
@@ -56,12 +59,11 @@ TEST_F(InputPollTest, NewInputOrACursorChangeMakesTheNextPollBusy) {
     EXPECT_TRUE(h.host.lastFrameCursor);
 }
 
-TEST_F(InputPollTest, KeysStillQueuedAreNeverAWaitingPoint) {
+TEST_F(InputPollTest, AnUnreadKeyDoesNotStopTheWaiting) {
+    // A loop that reads only the mouse must not spin while a key waits.
     pollInput();
     h.host.keys.push('a');
-    h.host.clock = 1;
-    EXPECT_FALSE(pollWaited());
-    h.host.keys.pop();
+    EXPECT_TRUE(pollWaited());
     EXPECT_TRUE(pollWaited());
 }
 
@@ -76,6 +78,24 @@ TEST_F(InputPollTest, BusyPollsPumpAtMostOnceAHostMillisecond) {
     PutPixel(0, 1, Red);
     pollInput();
     EXPECT_EQ(h.host.pumps, 2);
+}
+
+// The editor's wait for a release reads only the mouse; a key typed meanwhile
+// must not keep the replay from reaching the release.
+TEST(InputPollReplay, AMouseLoopReachesTheReleaseWhileAKeyWaits) {
+    graph::reset();
+    resetInputPoll();
+    ScriptHost script(ScriptHost::Text{"press left\nkey a\nhold 5\nrelease left\nkey b"});
+    attachHost(script);
+    int polls = 0;
+    while (buttonState() == 0) ASSERT_LT(++polls, 100);
+    while (buttonState() != 0) ASSERT_LT(++polls, 100);
+    EXPECT_EQ(script.nowMs(), 5u);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_THROW(ReadKey(), HostClosed);
+    detachHost();
+    resetInputPoll();
 }
 
 }  // namespace
