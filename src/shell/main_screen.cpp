@@ -66,29 +66,52 @@ int menuButtonAt(MousePoint p) {
     return -1;
 }
 
+// The pointer at the moment of the last poll. Taken from the host without a
+// poll of its own: between two polls with nothing drawn the program counts
+// as waiting, and a replay would apply its next step (a release, another
+// click) between the button reading and the position reading.
+MousePoint pointerNow() { return {host().mouse.x, host().mouse.y}; }
+
+struct Press {
+    uint16_t buttons = 0;
+    MousePoint at{};
+};
+
+// Buttons are watched after every poll of this screen, and a press is kept
+// with its position until a pass takes it, like the press counter of a mouse
+// driver: a short click that is over before the wait reads the buttons (it
+// stopped a redraw, or came and went between two polls) still counts.
+Press latchedPress;
+uint16_t heldButtons = 0;  // down at the last look, so not a new press
+
 // A pass takes microseconds, so a held button would fire its command
 // hundreds of times a second; it repeats at the pace of a held key instead.
 Typematic buttonRepeat;
-uint16_t heldButtons = 0;
 
-// Whether the buttons now down should end the wait. A new press always does.
-// A held one does when it would change something: its menu command is due,
-// or it has been dragged onto another existing cell. Otherwise the wait goes
-// on, so a held button costs no more than an idle screen.
-bool buttonActionDue(uint16_t buttons) {
-    if (buttons == 0) {
-        heldButtons = 0;
-        buttonRepeat.reset();
-        return false;
-    }
-    const bool newPress = (buttons & ~heldButtons) != 0;
-    heldButtons = buttons;
-    if (newPress) {
-        buttonRepeat.reset();
-        buttonRepeat.due(true, host().nowMs());
-        return true;
-    }
-    MousePoint p = mousePosition();
+void watchButtons() {
+    const uint16_t down = host().mouse.buttons;
+    const auto fresh = static_cast<uint16_t>(down & ~heldButtons);
+    heldButtons = down;
+    if (down == 0) buttonRepeat.reset();
+    if (fresh == 0) return;
+    latchedPress.buttons |= fresh;
+    latchedPress.at = pointerNow();
+    buttonRepeat.reset();
+    buttonRepeat.due(true, host().nowMs());
+}
+
+// Buttons down when a screen is drawn belong to what led there.
+void forgetButtons() {
+    mouseMaskHeldButtons();
+    heldButtons = host().mouse.buttons;
+    latchedPress = {};
+    buttonRepeat.reset();
+}
+
+// Whether a held button at p should act again: when its menu command is due,
+// or when it has been dragged onto another existing cell. Otherwise the wait
+// goes on, so a held button costs no more than an idle screen.
+bool heldActionDue(MousePoint p) {
     if (inGrid(p)) {
         int32_t n = gridIcon(p);
         return n != selectedIcon && n <= iconCount();
@@ -97,6 +120,11 @@ bool buttonActionDue(uint16_t buttons) {
     return false;
 }
 
+// KeyPressed without a poll of its own: the button poll just before took in
+// the input. Two polls with nothing drawn between them would count as the
+// program waiting, and the host would block in the middle of the redraw.
+bool keyWaiting() { return !host().keys.empty(); }
+
 void takeKey() {
     uint8_t c = ReadKey();
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
@@ -104,11 +132,10 @@ void takeKey() {
     extendedKey = c == 0 ? ReadKey() : 0;
 }
 
-// One button's share of a pass: the position is read once, and the cell and
-// the command both come from that reading.
-void takeClick() {
+// One button's share of a pass: the cell and the command both come from one
+// position reading.
+void takeClick(MousePoint p) {
     commandKey = NoCommand;
-    MousePoint p = mousePosition();
     if (inGrid(p)) selectedIcon = static_cast<int16_t>(gridIcon(p));
     int k = menuButtonAt(p);
     if (k >= 0) commandKey = static_cast<uint8_t>(commandKeys[k]);
@@ -128,19 +155,32 @@ void innerPass() {
     commandKey = NoCommand;
     extendedKey = 0;
     mouseShow();
-    bool clicked = false;
+    // A key read ends the wait at once, so a button pressed at that moment is
+    // taken on the next pass instead of wiping out the key.
+    Press press;
     for (;;) {
-        if (KeyPressed()) takeKey();
-        clicked = buttonActionDue(buttonState());
-        if (clicked || commandKey != NoCommand) break;
+        const bool key = KeyPressed();
+        watchButtons();
+        if (key) {
+            takeKey();
+            if (commandKey != NoCommand) break;
+        }
+        const uint16_t down = buttonState();
+        watchButtons();
+        if (latchedPress.buttons != 0) {
+            press = latchedPress;
+            latchedPress = {};
+            break;
+        }
+        if (down != 0 && heldActionDue(pointerNow())) {
+            press = {down, pointerNow()};
+            break;
+        }
     }
     mouseHide();
-    // A held button that is not due yet did not end the wait: the key that
-    // did stays the command.
-    if (clicked) {
-        if (leftPressed()) takeClick();
-        if (rightPressed()) takeClick();
-    }
+    // Both buttons act alike, from the reading of the press.
+    if (press.buttons & 1) takeClick(press.at);
+    if (press.buttons & 2) takeClick(press.at);
     switch (commandKey) {
         case 'D': deleteIcon(selectedIcon); break;
         case 'A': addBlankIcon(); break;
@@ -176,10 +216,12 @@ void drawMenuBar() {
 void redrawMainScreen() {
     // The button that chose the command that led here is still down for a
     // moment; it must neither stop this redraw nor act again on the new screen.
-    mouseMaskHeldButtons();
+    forgetButtons();
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
-        if (buttonState() != 0 || KeyPressed()) break;
+        const bool stop = buttonState() != 0 || keyWaiting();
+        watchButtons();
+        if (stop) break;
         drawCell(i);
     }
     drawMenuBar();

@@ -23,12 +23,6 @@ protected:
         readIcon(n);
         return recordBuffer;
     }
-    // Both frame rings of icon n's cell in the selection colours.
-    static bool framed(int32_t n) {
-        const int x = cellX(n), y = cellY(n);
-        return pixel(x + 1, y + 1) == LightGreen && pixel(x + 30, y + 30) == LightGreen &&
-               pixel(x + 2, y + 2) == Yellow && pixel(x + 29, y + 29) == Yellow;
-    }
 };
 
 TEST_F(LibraryCommandsTest, DeleteAndUndeleteIgnoreNumbersThatNameNoIcon) {

@@ -16,6 +16,7 @@
 #include "host/script_host.h"
 
 #include "library/command_state.h"
+#include "library/grid_cell.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
@@ -121,6 +122,13 @@ protected:
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x) n += pixel(x, y) == colour;
         return n;
+    }
+
+    // Both frame rings of icon n's cell in the selection colours.
+    static bool framed(int32_t n) {
+        const int x = cellX(n), y = cellY(n);
+        return pixel(x + 1, y + 1) == LightGreen && pixel(x + 30, y + 30) == LightGreen &&
+               pixel(x + 2, y + 2) == Yellow && pixel(x + 29, y + 29) == Yellow;
     }
 
     static std::string screenCopy() {
