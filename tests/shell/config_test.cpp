@@ -13,6 +13,8 @@ struct ConfigCase {
     std::string iconDir;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class IconDirFromConfig : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(IconDirFromConfig, Value) {

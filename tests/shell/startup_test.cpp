@@ -68,6 +68,8 @@ const StartCase startCases[] = {
     {"CtrlZInLine", Config::Text, "PATH=ICONS\x1a\\NOPE\r\n", "key q\n", "", 0},
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUp : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartUp, ConsoleAndExitCode) {
@@ -190,6 +192,67 @@ TEST_F(LeftOver, ExistingRecoveryFileIsKept) {
     EXPECT_EQ(dir.list("ICONS"), (std::vector<std::string>{"RECOVER2.ico", "recover1.ICO"}));
     EXPECT_EQ(dir.read("ICONS/recover1.ICO"), "old");
     EXPECT_TRUE(dir.read("ICONS/RECOVER2.ico") == leadingRecord + iconPixels(9));
+}
+
+// ---- vexilo-replay's own command line ----
+
+struct ReplayArgsCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;  // written as test.replay
+    int exitCode;
+    std::string errStart;
+};
+
+const ReplayArgsCase replayArgsCases[] = {
+    {"NoScript", {}, "key q\n", 64, "usage: vexilo-replay [--tones FILE] SCRIPT\n"},
+    {"TonesWithoutFile", {"--tones"}, "key q\n", 64, "usage: "},
+    {"TwoScripts", {"test.replay", "test.replay"}, "key q\n", 64, "usage: "},
+    {"UnknownOption", {"--fast", "test.replay"}, "key q\n", 64, "usage: "},
+    {"MissingScript", {"absent.replay"}, "key q\n", 64, "vexilo-replay: absent.replay:0: "},
+    {"BadLine", {"test.replay"}, "key q\n# fine\nfrobnicate 3\n", 64, "vexilo-replay: test.replay:3: "},
+    {"BadCoordinate", {"test.replay"}, "move 640 0\n", 64, "vexilo-replay: test.replay:1: "},
+    {"LostToneLog", {"--tones", "VEXILO.CFG/tones.txt", "test.replay"}, "key q\n", 74,
+     "vexilo-replay: cannot write tone log VEXILO.CFG/tones.txt\n"},
+};
+
+void PrintTo(const ReplayArgsCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplayArgs : public ::testing::TestWithParam<ReplayArgsCase> {};
+
+TEST_P(ReplayArgs, ExitCodeAndMessage) {
+    const ReplayArgsCase& c = GetParam();
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    dir.write("test.replay", c.script);
+    RunOptions options;
+    options.cwd = dir.path();
+    options.args = c.args;
+    RunResult r = runBinary(VEXILO_REPLAY_BIN, options);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+    // A script that cannot run is refused before the program starts.
+    if (c.exitCode == 64) {
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(dir.exists(WorkFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayArgs, ::testing::ValuesIn(replayArgsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayArgs, ToneLogWritten) {
+    // Loading a file that does not exist is the one beep of a running command.
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    RunResult r = runReplay(dir, "key l\nkey NOFILE\nkey Enter\nkey q\n", {"--tones", "tones.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string log = dir.read("tones.txt");
+    EXPECT_FALSE(log.empty());
+    EXPECT_NE(log.find(" 500 "), std::string::npos) << log;
 }
 
 // ---- The SDL program ----
