@@ -87,6 +87,8 @@ struct BeepCase {
     std::size_t beeps;
 };
 
+void PrintTo(const BeepCase& c, std::ostream* os) { *os << c.names << " names, " << c.beepCount << " beeps a line"; }
+
 class ListBeepTest : public ListTest, public ::testing::WithParamInterface<BeepCase> {};
 
 // Lines up to y = 470 are silent; from y = 480 on each line beeps.
@@ -107,6 +109,8 @@ struct ClosingCase {
     int names;
     int lineY;
 };
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.names << " names"; }
 
 class ListCommandTest : public ListTest, public ::testing::WithParamInterface<ClosingCase> {};
 

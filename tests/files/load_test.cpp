@@ -133,6 +133,8 @@ struct BadName {
     std::string typed;
 };
 
+void PrintTo(const BadName& c, std::ostream* os) { *os << c.label; }
+
 class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<BadName> {};
 
 // One beep, the library and the buffer as they were, the screen cleared.

@@ -14,6 +14,8 @@ struct PromptCase {
     std::string expected;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.label; }
+
 std::string repeat(const std::string& line, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += line;

@@ -22,6 +22,8 @@ struct BadTarget {
     std::string typed;  // after iconDir; a leading '|' erases iconDir first
 };
 
+void PrintTo(const BadTarget& c, std::ostream* os) { *os << c.label; }
+
 const BadTarget badTargets[] = {
     {"missing directory", "NODIR\\LIB"},
     {"target is a directory", "DIR.ICO"},

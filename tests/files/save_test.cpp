@@ -28,6 +28,8 @@ struct SaveCase {
     std::vector<SavedFile> files;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+
 const SaveCase saveCases[] = {
     {"empty library", 0, {}, Name::Typed, "LIB", {{"ICONS/LIB.ico", Marker, 1, 0}}},
     {"three icons", 3, {}, Name::Typed, "LIB", {{"ICONS/LIB.ico", Marker, 1, 3}}},
