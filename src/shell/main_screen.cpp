@@ -120,10 +120,24 @@ bool heldActionDue(MousePoint p) {
     return false;
 }
 
-// KeyPressed without a poll of its own: the button poll just before took in
-// the input. Two polls with nothing drawn between them would count as the
-// program waiting, and the host would block in the middle of the redraw.
-bool keyWaiting() { return !host().keys.empty(); }
+// The check between two cells of a full redraw: new input is taken in, at
+// most once a millisecond, and the host is never asked to wait, because the
+// program is busy drawing even when a cell repaints the pixels it already
+// shows (a poll through the waiting-point rule would then block in the host
+// for every cell). A new press, or any key, stops the redraw; the key stays
+// queued for the command loop.
+uint64_t lastCellPumpMs = ~uint64_t{0};
+
+bool redrawInterrupted() {
+    Host& h = host();
+    const uint64_t now = h.nowMs();
+    if (now != lastCellPumpMs) {
+        lastCellPumpMs = now;
+        h.pump();
+    }
+    watchButtons();
+    return latchedPress.buttons != 0 || !h.keys.empty();
+}
 
 void takeKey() {
     uint8_t c = ReadKey();
@@ -218,10 +232,9 @@ void redrawMainScreen() {
     // moment; it must neither stop this redraw nor act again on the new screen.
     forgetButtons();
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    lastCellPumpMs = ~uint64_t{0};
     for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
-        const bool stop = buttonState() != 0 || keyWaiting();
-        watchButtons();
-        if (stop) break;
+        if (redrawInterrupted()) break;
         drawCell(i);
     }
     drawMenuBar();

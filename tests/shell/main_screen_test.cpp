@@ -94,6 +94,72 @@ TEST_F(MainScreenTest, MenuBarButtonsLabelsTitleAndTheStateLeftBehind) {
     EXPECT_EQ(pixel(0, 0), Yellow);
 }
 
+// A redraw is busy drawing even where it repaints the same pixels: it must
+// never wait in the host (a waiting point per cell blocks ~10 ms each).
+TEST_F(MainScreenTest, RedrawNeverWaitsEvenOverAnUnchangedScreen) {
+    for (int i = 0; i < 60; ++i) appendFilled(5);
+    ScriptHost& h = attachScript("hold 1000");  // each waiting point would take 1 ms
+    redrawMainScreen();
+    redrawMainScreen();
+    EXPECT_EQ(h.nowMs(), 0u);
+    EXPECT_EQ(pixel(cellX(60) + 15, cellY(60) + 15), colourMap[5]);
+}
+
+// Input arriving while the grid is drawn: a key or a new press stops it
+// before the next cell, and the key stays queued for the loop.
+class ArrivingInputHost : public Host {
+public:
+    bool pointerAvailable() override { return true; }
+    void openDisplay() override {}
+    void closeDisplay() override {}
+    void pump() override {
+        if (++pumps == arriveAtPump) {
+            if (key) keys.push(key);
+            mouse.buttons |= buttons;
+            ++inputSerial;
+        }
+    }
+    void wait(const Frame&, int) override { ++waits; }
+    void delay(const Frame&, int) override {}
+    uint64_t nowMs() override { return ++clock; }  // a millisecond per look at the clock
+    void warpPointer(uint16_t, uint16_t) override {}
+    void tone(unsigned) override {}
+    void silence() override {}
+    int pumps = 0, waits = 0, arriveAtPump = 5;
+    uint8_t key = 0;
+    uint16_t buttons = 0;
+    uint64_t clock = 0;
+};
+
+TEST_F(MainScreenTest, InputArrivingDuringTheGridStopsItAtOnce) {
+    struct Case {
+        const char* name;
+        uint8_t key;
+        uint16_t buttons;
+    };
+    for (const Case c : {Case{"key", 'a', 0}, Case{"left", 0, 1}, Case{"middle", 0, 4}}) {
+        SCOPED_TRACE(c.name);
+        closeWorkFile();
+        createWorkFile();
+        for (int i = 0; i < 20; ++i) appendFilled(5);
+        paintScreen(0, 0, 639, 479, Black);
+        ArrivingInputHost h;
+        h.key = c.key;
+        h.buttons = c.buttons;
+        attachHost(h);
+        resetInputPoll();
+        mouseReset();
+        redrawMainScreen();
+        detachHost();
+        int drawn = 0;
+        for (int n = 1; n <= 20; ++n) drawn += pixel(cellX(n) + 15, cellY(n) + 15) == colourMap[5];
+        EXPECT_EQ(drawn, 4);  // the input came with the fifth cell's look
+        EXPECT_EQ(h.waits, 0);
+        EXPECT_EQ(h.keys.empty(), c.key == 0);
+        EXPECT_EQ(pixel(1, 422), White);  // the menu bar is drawn all the same
+    }
+}
+
 TEST_F(MainScreenTest, EmptyLibraryAtStartUp) {
     EXPECT_TRUE(runLoop(""));
     EXPECT_EQ(selectedIcon, 0);
