@@ -71,15 +71,20 @@ inline std::string dosForm(const std::string& hostPath) {
 }
 
 // The ScriptHost, keeping a copy of the screen at every waiting point while
-// capture is on: what the user saw when the next step came.
+// capture is on (what the user saw when the next step came), and at every
+// delay (what was shown during a beep).
 class TestHost : public ScriptHost {
 public:
     using ScriptHost::ScriptHost;
     bool capture = false;
-    std::vector<Bytes> frames;
+    std::vector<Bytes> frames, delayFrames;
     void wait(const Frame& frame, int maxMs) override {
         if (capture) frames.emplace_back(frame.pixels, frame.pixels + ScreenWidth * ScreenHeight);
         ScriptHost::wait(frame, maxMs);
+    }
+    void delay(const Frame& frame, int ms) override {
+        if (capture) delayFrames.emplace_back(frame.pixels, frame.pixels + ScreenWidth * ScreenHeight);
+        ScriptHost::delay(frame, ms);
     }
 };
 

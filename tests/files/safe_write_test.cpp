@@ -95,8 +95,14 @@ TEST_F(SafeWriteTest, SeriesKeepsTheFilesFinishedBefore) {
     fs::create_directory(icons / "SE2.ico");
     typeName("SER");
     setBuffer(picture(Marker));
+    script->capture = true;
     saveLibrary();
     EXPECT_EQ(beeps(), 1u);
+    // During the beep the panel still tells which file was being written.
+    ASSERT_FALSE(script->delayFrames.empty());
+    Bytes shown = script->delayFrames[0];
+    Bytes panel = drawnAlone(0, 421, {{1, 1, "SAVING " + std::string(iconDir.view()) + "SE2.ico..."}});
+    EXPECT_TRUE(std::equal(shown.begin() + 421 * ScreenWidth, shown.end(), panel.begin() + 421 * ScreenWidth));
     std::vector<Picture> first = {picture(Marker)};
     for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
     EXPECT_TRUE(readBytes(icons / "SE1.ico") == concat(first));

@@ -57,6 +57,8 @@ const SaveCase saveCases[] = {
       {"ICONS/MYLI10.ico", 540, 540, 599},
       {"ICONS/MYLI11.ico", 600, 600, 600}}},
     {"own extension", 3, {}, Name::Typed, "LIB.DAT", {{"ICONS/LIB.DAT", Marker, 1, 3}}},
+    {"long name kept whole", 3, {}, Name::Typed, std::string(90, 'L'),
+     {{"ICONS/" + std::string(90, 'L') + ".ico", Marker, 1, 3}}},
     {"untouched name", 3, {}, Name::Untouched, "", {{"ICONS/Vexilo.ico", Marker, 1, 3}}},
     {"untouched name, numbered", 60, {}, Name::Untouched, "",
      {{"ICONS/Vexil1.ico", Marker, 1, 59}, {"ICONS/Vexil2.ico", 60, 60, 60}}},
