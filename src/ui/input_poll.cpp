@@ -6,6 +6,13 @@
 namespace vexilo {
 namespace {
 
+// How long a waiting point may block. Only a held button makes time matter
+// to the program (its command repeats), so with none held the host may sleep
+// until input arrives, waking rarely; a present held back by the frame-rate
+// limit shortens the wait in the host.
+constexpr int HeldButtonWaitMs = 10;
+constexpr int IdleWaitMs = 250;
+
 struct PollMemory {
     bool valid = false;
     uint64_t version = 0;
@@ -32,7 +39,7 @@ void pollInput() {
     memory.version = version;
     memory.cursor = cursorShown;
     if (waiting) {
-        h.wait(graph::frame(cursorShown), 10);
+        h.wait(graph::frame(cursorShown), h.mouse.buttons ? HeldButtonWaitMs : IdleWaitMs);
     } else {
         uint64_t now = h.nowMs();
         if (!memory.pumped || now != memory.lastPumpMs) {

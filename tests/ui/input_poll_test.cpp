@@ -26,7 +26,11 @@ protected:
 TEST_F(InputPollTest, UnchangedScreenIsAWaitingPointAndDrawingIsBusy) {
     pollInput();  // the first poll has nothing to compare with
     EXPECT_TRUE(pollWaited());
-    EXPECT_EQ(h.host.lastWaitMs, 10);
+    EXPECT_EQ(h.host.lastWaitMs, 250);  // nothing held: nothing is timed, sleep long
+    h.host.mouse.buttons = 1;
+    EXPECT_TRUE(pollWaited());
+    EXPECT_EQ(h.host.lastWaitMs, 10);  // a held button repeats on time
+    h.host.mouse.buttons = 0;
     EXPECT_TRUE(pollWaited());
 
     PutPixel(5, 5, Red);
