@@ -13,7 +13,7 @@ namespace {
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vexilo-replay-XXXXXX").string();
+        std::string tmpl = (fs::temp_directory_path() / "vexilo-files-replay-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
         icons = root / "ICONS";
