@@ -77,25 +77,37 @@ int readoutX = 0, readoutY = 0;
 
 bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t != Target::Palette; }
 
-// Whether handling a button that is still held would change anything. While
-// it would not, the wait goes on: a pass repeated on every poll would redo
-// the same drawing, and the loop would spin instead of waiting.
-bool wouldAct(const ButtonControl& b, const Hit& hit) {
+// Whether a pass for the buttons still held at hit would change anything.
+// While it would not, the wait goes on: a pass repeated on every poll would
+// redo the same drawing, and the loop would spin instead of waiting. Both
+// buttons share the position, and the left one acts last, so with both on
+// the grid only its colour and readout count.
+bool passWouldAct(uint16_t buttons, const Hit& hit) {
+    const bool right = (buttons & rightButton.bit) != 0;
+    const bool left = (buttons & leftButton.bit) != 0;
+    if (!right && !left) return false;
     switch (hit.target) {
     case Target::None:
         return false;
-    case Target::Grid:
-        return recordBuffer.pixels.at(hit.x, hit.y) != b.colour ||
-               (b.isLeft && !(readoutShown && readoutX == hit.x && readoutY == hit.y));
+    case Target::Grid: {
+        const uint8_t v = recordBuffer.pixels.at(hit.x, hit.y);
+        if (left) return v != leftButton.colour || !(readoutShown && readoutX == hit.x && readoutY == hit.y);
+        return v != rightButton.colour;
+    }
     case Target::Palette:
-        return hit.x != b.colour;
+        return (right && hit.x != rightButton.colour) || (left && hit.x != leftButton.colour);
     case Target::Save:
     case Target::Abort:
-        return b.isLeft && b.wouldRepeat(hit.target);
+        return left && leftButton.wouldRepeat(hit.target);
     default:
-        return b.wouldRepeat(hit.target);
+        return (right && rightButton.wouldRepeat(hit.target)) || (left && leftButton.wouldRepeat(hit.target));
     }
 }
+
+// The position that belongs to the button reading just taken. A poll of its
+// own would be a second reading, and with nothing drawn in between it is a
+// waiting point: a short click could come and go between the two.
+MousePoint pointerAtReading() { return {host().mouse.x, host().mouse.y}; }
 
 // Shows the cursor until a button press, or a held button that has
 // something to do, and returns the button word of that reading.
@@ -109,11 +121,7 @@ uint16_t waitForAction() {
         const bool newPress = (buttons & ~heldButtons) != 0;
         heldButtons = buttons;
         if (newPress) break;
-        if (!(buttons & (rightButton.bit | leftButton.bit))) continue;
-        const Hit hit = hitAt(mousePosition());
-        if (((buttons & rightButton.bit) && wouldAct(rightButton, hit)) ||
-            ((buttons & leftButton.bit) && wouldAct(leftButton, hit)))
-            break;
+        if (passWouldAct(buttons, hitAt(pointerAtReading()))) break;
     }
     mouseHide();
     return buttons;

@@ -28,6 +28,23 @@ std::string clickAt(int x, int y, const char* button = "left") {
 
 class EditorLoop : public EditorSession {};
 
+// Runs body in a child process; its exit code, or -1 when it had not ended
+// after timeoutMs (it is then killed). Guards a test whose fault is a hang.
+int exitCodeInChild(const std::function<int()>& body, int timeoutMs) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+
 TEST_F(EditorLoop, MissingIconOnlyMovesTheCursor) {
     appendPicture(blankPicture());
     for (int32_t n : {0, 2, -1}) {
@@ -327,6 +344,37 @@ TEST_F(EditorLoop, DragPaintsATrailAndPicksColours) {
     EXPECT_EQ(cellColour(29, 25), colourMap[3]);
 }
 
+TEST_F(EditorLoop, ClickWhileTheOtherButtonIsHeld) {
+    appendPicture(blankPicture());
+    // The right button rests where it does nothing; the left click may come
+    // at any waiting point of that wait, and must still save.
+    for (int holdMs : {20, 21, 22}) {
+        SCOPED_TRACE(holdMs);
+        const std::string script = "move 600 450\npress right\nhold " + std::to_string(holdMs) + "\n" +
+                                   clickAt(405, 71) + "hold 5\n";
+        EXPECT_TRUE(runEditor(script));
+    }
+}
+
+TEST_F(EditorLoop, BothButtonsHeldOnOneCellWait) {
+    appendPicture(blankPicture());
+    // Each pass would paint the right colour, then the left one: nothing
+    // changes, so the loop must wait, and the script go on.
+    const int code = exitCodeInChild(
+        [&] {
+            const bool returned = runEditor(
+                "move 100 100\npress right\npress left\nhold 200\nrelease left\nhold 5\nrelease right\n"
+                "click 405 71\n");
+            if (!returned) return 1;
+            readIcon(1);
+            // Once the left button is up, the held right one paints its colour.
+            return recordBuffer.pixels.at(8, 5) == 6 ? 0 : 2;
+        },
+        10000);
+    EXPECT_NE(code, -1) << "the editor spun instead of waiting";
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(EditorLoop, ButtonHeldFromTheOpeningClickIsIgnored) {
     appendPicture(blankPicture());
     // The click on the menu button is still down when the editor opens; the
@@ -428,22 +476,6 @@ TEST_F(EditorLoop, ReadoutColourAndText) {
         }
     EXPECT_GT(white, 20);
     EXPECT_EQ(other, 0);
-}
-
-// Runs body in a child process; its exit code, or -1 when it had not ended
-// after timeoutMs (it is then killed). Guards a test whose fault is a hang.
-int exitCodeInChild(const std::function<int()>& body, int timeoutMs) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 TEST_F(EditorLoop, KeysTypedInTheEditorStayQueued) {
