@@ -1,0 +1,360 @@
+// The tool as users run it: arguments, exit codes, messages, files.
+#include <sys/stat.h>
+
+#include "tool_fixture.h"
+#include "ui/colour_map.h"
+
+namespace vexilo::test {
+namespace {
+
+// Icons in which every value 0..16 occurs, each icon different.
+std::vector<Picture> mixedIcons(int count) {
+    std::vector<Picture> icons(count);
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < IconBytes; ++i) icons[k][i] = static_cast<uint8_t>((k * 5 + i * 7 + i / 30) % 17);
+    return icons;
+}
+
+Picture filled(uint8_t v) {
+    Picture p;
+    p.fill(v);
+    return p;
+}
+
+std::array<uint8_t, 4> shown(uint8_t slot) {
+    Rgb c = slotColour(slot);
+    return {c.r, c.g, c.b, 255};
+}
+
+constexpr std::array<uint8_t, 4> Transparent = {0, 0, 0, 0};
+
+using ToolRun = ToolTest;
+
+TEST_F(ToolRun, SheetsReadBackAsTheSameIconFile) {
+    Bytes original = iconFile(mixedIcons(25));
+    writeBytes(path("in.ico"), original);
+    struct Case {
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {{{}}, {{"--columns", "5"}}, {{"--columns", "1"}}, {{"--scale", "3"}},
+                          {{"--scale=2", "--columns=7"}}, {{"--columns", "25"}}, {{"--columns", "40"}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"to-png", "in.ico", "sheet.png"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = ico(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        r = ico({"from-png", "sheet.png", "-o", "out.ico"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(readBytes(path("out.ico")), original) << ::testing::PrintToString(c.options);
+    }
+}
+
+TEST_F(ToolRun, SheetShowsDisplayedColoursColumnByColumnWithClearTransparent) {
+    Picture a = blankPicture(), b = blankPicture();
+    IconImage ia, ib;
+    ia.bytes = a;
+    ia.at(2, 1) = 9;     // byte 30: second column, top row
+    ia.at(1, 2) = 7;     // byte 1: first column, second row
+    ia.at(30, 30) = 3;
+    ia.at(5, 5) = 17;    // stray values are clear
+    ia.at(6, 5) = 255;
+    ib.bytes = b;
+    ib.at(1, 1) = 15;
+    ib.at(3, 4) = 1;
+    writeBytes(path("in.ico"), iconFile({ia.bytes, ib.bytes}, filled(4)));
+    ASSERT_EQ(ico({"to-png", "in.ico", "out.png"}).code, 0);
+    DecodedPng d = decodePng(path("out.png"));
+    ASSERT_EQ(d.width, 60u);  // two icons: the sheet is as wide as it needs
+    ASSERT_EQ(d.height, 30u);
+    EXPECT_EQ(d.at(1, 0), shown(9));
+    EXPECT_EQ(d.at(0, 1), shown(7));
+    EXPECT_EQ(d.at(29, 29), shown(3));
+    EXPECT_EQ(d.at(0, 0), Transparent);
+    EXPECT_EQ(d.at(4, 4), Transparent);
+    EXPECT_EQ(d.at(5, 4), Transparent);
+    EXPECT_EQ(d.at(30, 0), shown(15));
+    EXPECT_EQ(d.at(32, 3), shown(1));
+
+    ASSERT_EQ(ico({"to-png", "in.ico", "black.png", "--background", "black", "--scale", "2", "--leading"}).code, 0);
+    d = decodePng(path("black.png"));
+    ASSERT_EQ(d.width, 3u * 60);
+    ASSERT_EQ(d.height, 60u);
+    EXPECT_EQ(d.at(0, 0), shown(4));  // the leading record comes first
+    EXPECT_EQ(d.at(59, 59), shown(4));
+    EXPECT_EQ(d.at(60, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(d.at(62, 0), shown(9));
+    EXPECT_EQ(d.at(63, 1), shown(9));
+}
+
+TEST_F(ToolRun, SheetHasTwentyOneColumnsAndRowsAsNeeded) {
+    writeBytes(path("in.ico"), iconFile(mixedIcons(43)));
+    ASSERT_EQ(ico({"to-png", "in.ico", "out.png"}).code, 0);
+    DecodedPng d = decodePng(path("out.png"));
+    EXPECT_EQ(d.width, 21u * 30);
+    EXPECT_EQ(d.height, 3u * 30);
+    EXPECT_EQ(d.at(30 * 20 + 29, 60), Transparent);  // past the 43rd icon
+}
+
+TEST_F(ToolRun, FileWithoutIconsGivesNoSheet) {
+    for (std::size_t size : {0, 899, 900, 1799}) {
+        writeBytes(path("in.ico"), Bytes(size, 3));
+        RunResult r = ico({"to-png", "in.ico", "out.png"});
+        EXPECT_EQ(r.code, 1) << size;
+        EXPECT_NE(r.err.find("vexilo-ico: in.ico: "), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(path("out.png"))) << size;
+    }
+    writeBytes(path("in.ico"), Bytes(900, 3));
+    EXPECT_EQ(ico({"to-png", "in.ico", "out.png", "--leading"}).code, 0);
+    EXPECT_EQ(decodePng(path("out.png")).width, 30u);
+}
+
+TEST_F(ToolRun, FromPngQuantisesAndClearsBelowHalfAlpha) {
+    // Column x of the picture: its own colour, alpha 127 in the top rows.
+    const std::array<std::array<uint8_t, 4>, 6> colours = {{
+        {250, 250, 250, 255}, {0, 0, 140, 255}, {255, 174, 77, 128}, {9, 9, 9, 200}, {170, 0, 0, 127}, {0, 0, 0, 0}}};
+    PngSpec s = rgbaImage(30, 30, [&](uint32_t x, uint32_t) { return colours[x % 6]; });
+    writeBytes(path("in.png"), encodePng(s));
+    RunResult r = ico({"from-png", "in.png", "-o", "out.ico"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Bytes out = readBytes(path("out.ico"));
+    ASSERT_EQ(out.size(), 1800u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 900), Bytes(900, ClearPixel));
+    const uint8_t expected[6] = {15, 4, 7, 0, ClearPixel, ClearPixel};
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y) ASSERT_EQ(out[900 + x * 30 + y], expected[x % 6]) << x << "," << y;
+}
+
+TEST_F(ToolRun, FromPngTakesTilesRowByRowAndImagesInOrder) {
+    // Tile (tx, ty) of a 60x60 sheet is filled with slot 1 + tx + 2 ty.
+    PngSpec sheet = rgbaImage(60, 60, [](uint32_t x, uint32_t y) {
+        Rgb c = slotColour(static_cast<uint8_t>(1 + x / 30 + 2 * (y / 30)));
+        return std::array<uint8_t, 4>{c.r, c.g, c.b, 255};
+    });
+    PngSpec single = rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(12); });
+    writeBytes(path("sheet.png"), encodePng(sheet));
+    writeBytes(path("one.png"), encodePng(single));
+    RunResult r = ico({"from-png", "one.png", "sheet.png", "one.png", "-o", "out.ico"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(path("out.ico")),
+              iconFile({filled(12), filled(1), filled(2), filled(3), filled(4), filled(12)}));
+}
+
+TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        uint8_t left, right;  // slots of the left and right halves
+    };
+    auto halves = [](int colourType, int bitDepth, Bytes left, Bytes right) {
+        PngSpec s;
+        s.colourType = colourType;
+        s.bitDepth = bitDepth;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const Bytes& b = x < 15 ? left : right;
+                s.pixels.insert(s.pixels.end(), b.begin(), b.end());
+            }
+        return s;
+    };
+    std::vector<Case> cases = {
+        {"grey", halves(PNG_COLOR_TYPE_GRAY, 8, {255}, {0}), 15, 0},
+        {"grey mid", halves(PNG_COLOR_TYPE_GRAY, 8, {90}, {165}), 13, 14},
+        {"grey+alpha", halves(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 255}, {255, 100}), 15, ClearPixel},
+        {"rgb", halves(PNG_COLOR_TYPE_RGB, 8, {170, 85, 0}, {85, 255, 255}), 8, 6},
+        {"rgb 16-bit", halves(PNG_COLOR_TYPE_RGB, 16, {0, 0, 0, 0, 0xaa, 0x10}, {0xff, 0xff, 0x55, 0, 0x55, 0x55}), 4,
+         10},
+        {"rgba 16-bit", halves(PNG_COLOR_TYPE_RGBA, 16, {0, 0, 0xaa, 0xaa, 0, 0, 0xff, 0xff}, {0, 0, 0, 0, 0, 0, 0x7f, 0xff}),
+         3, ClearPixel},
+    };
+    Case palette{"palette", halves(PNG_COLOR_TYPE_PALETTE, 8, {1}, {2}), 11, ClearPixel};
+    palette.spec.palette = {{0, 0, 0}, {255, 255, 85}, {255, 255, 255}};
+    palette.spec.paletteAlpha = {255, 255, 0};
+    cases.push_back(palette);
+    for (const Case& c : cases) {
+        writeBytes(path("in.png"), encodePng(c.spec));
+        RunResult r = ico({"from-png", "in.png", "-o", "out.ico"});
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        Bytes out = readBytes(path("out.ico"));
+        ASSERT_EQ(out.size(), 1800u) << c.name;
+        EXPECT_EQ(out[900], c.left) << c.name;
+        EXPECT_EQ(out[900 + 14 * 30 + 29], c.left) << c.name;
+        EXPECT_EQ(out[900 + 15 * 30], c.right) << c.name;
+        EXPECT_EQ(out[1799], c.right) << c.name;
+    }
+}
+
+TEST_F(ToolRun, BadImagesAreRefusedAndLeaveNoOutput) {
+    Bytes good = encodePng(rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(2); }));
+    PngSpec wide = rgbaImage(31, 30, [](uint32_t, uint32_t) { return shown(2); });
+    PngSpec beyond;
+    beyond.colourType = PNG_COLOR_TYPE_PALETTE;
+    beyond.palette = {{0, 0, 0}, {255, 255, 255}};
+    beyond.pixels.assign(900, 1);
+    beyond.pixels[457] = 2;  // pixel (7, 15)
+    PngSpec fourBit = beyond;
+    fourBit.bitDepth = 4;
+    fourBit.pixels.assign(30 * 15, 0x11);
+    fourBit.pixels[15 * 20 + 3] = 0x1f;  // pixel (7, 20): index 15 of 2
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"truncated", Bytes(good.begin(), good.begin() + good.size() / 2), "bad PNG image"},
+        {"cut before its end", Bytes(good.begin(), good.end() - 12), "bad PNG image"},
+        {"not a PNG", Bytes(900, 16), "not a PNG image"},
+        {"empty", Bytes(), "not a PNG image"},
+        {"31x30", encodePng(wide), "size 31x30 is not a multiple of 30x30"},
+        {"index beyond", encodePng(beyond), "pixel (7, 15) has palette index 2 beyond the 2 colours"},
+        {"4-bit index beyond", encodePng(fourBit), "pixel (7, 20) has palette index 15 beyond the 2 colours"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("good.png"), good);
+        writeBytes(path("bad.png"), c.file);
+        writeBytes(path("old.ico"), Bytes(1800, 1));
+        RunResult r = ico({"from-png", "good.png", "bad.png", "-o", "old.ico"});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err.rfind("vexilo-ico: bad.png: ", 0), 0u) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(readBytes(path("old.ico")), Bytes(1800, 1)) << c.name;
+        EXPECT_EQ(names(), (std::vector<std::string>{"bad.png", "good.png", "old.ico"})) << c.name;
+    }
+}
+
+TEST_F(ToolRun, InfoDescribesEachFile) {
+    Bytes crafted = iconFile({filled(3), filled(16)}, filled(200));
+    crafted[900 + 4] = 17;
+    crafted[1800 + 899] = 255;
+    crafted.insert(crafted.end(), 123, 0);
+    writeBytes(path("crafted.ico"), crafted);
+    writeBytes(path("one.ico"), iconFile({filled(0)}));
+    writeBytes(path("short.ico"), Bytes(1, 0));
+    RunResult r = ico({"info", "crafted.ico", "missing.ico", "one.ico", "short.ico"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out,
+              "crafted.ico: 3 records, 2 icons, 123 trailing bytes, 2 pixels outside 0..16\n"
+              "one.ico: 2 records, 1 icon, 0 trailing bytes, 0 pixels outside 0..16\n"
+              "short.ico: 0 records, 0 icons, 1 trailing byte, 0 pixels outside 0..16\n");
+    EXPECT_EQ(r.err, "vexilo-ico: missing.ico: No such file or directory\n");
+    fs::create_directory(path("sub"));
+    r = ico({"info", "sub"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "vexilo-ico: sub: Is a directory\n");
+}
+
+TEST_F(ToolRun, MergeKeepsTheOrderAndDropsLeadingRecordsAndPartialOnes) {
+    Bytes a = iconFile({filled(1), filled(2)}, filled(9));
+    a.insert(a.end(), 500, 7);
+    Bytes b = iconFile({filled(3)}, filled(10));
+    writeBytes(path("a.ico"), a);
+    writeBytes(path("b.ico"), b);
+    writeBytes(path("empty.ico"), Bytes(900, 5));
+    RunResult r = ico({"merge", "b.ico", "empty.ico", "a.ico", "b.ico", "-o", "a.ico"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(path("a.ico")), iconFile({filled(3), filled(1), filled(2), filled(3)}));
+    EXPECT_EQ(readBytes(path("b.ico")), b);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.ico", "b.ico", "empty.ico"}));
+}
+
+TEST_F(ToolRun, LargeJobsWriteNoProgressWhenStderrIsNoTerminal) {
+    writeBytes(path("big.ico"), iconFile(std::vector<Picture>(1500, filled(6))));
+    RunResult r = ico({"merge", "big.ico", "big.ico", "-o", "out.ico"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fs::file_size(path("out.ico")), 900u * 3001);
+}
+
+TEST_F(ToolRun, OutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
+    writeBytes(path("in.ico"), iconFile({filled(5)}));
+    writeBytes(path("plain"), Bytes(3, 1));
+    fs::create_directory(path("dir"));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string output, reason;
+    };
+    const Case cases[] = {
+        {"plain/out.ico", "Not a directory"},
+        {"dir", "Is a directory"},
+        {"fifo", "not a regular file"},
+        {"nowhere/out.ico", "No such file or directory"},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"merge", "in.ico", "-o", c.output},
+              std::vector<std::string>{"to-png", "in.ico", c.output}}) {
+            RunResult r = ico(args);
+            EXPECT_EQ(r.code, 1) << c.output;
+            EXPECT_EQ(r.err, "vexilo-ico: " + c.output + ": " + c.reason + "\n");
+        }
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(readBytes(path("plain")), Bytes(3, 1));
+    EXPECT_TRUE(fs::is_empty(path("dir")));
+    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "fifo", "in.ico", "plain"}));
+}
+
+TEST_F(ToolRun, OutputThroughASymbolicLinkKeepsTheLink) {
+    writeBytes(path("in.ico"), iconFile({filled(5)}));
+    writeBytes(path("real.ico"), Bytes(10, 0));
+    fs::create_symlink("real.ico", path("link.ico"));
+    ASSERT_EQ(ico({"merge", "in.ico", "in.ico", "-o", "link.ico"}).code, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.ico")));
+    EXPECT_EQ(readBytes(path("real.ico")), iconFile({filled(5), filled(5)}));
+}
+
+TEST_F(ToolRun, UsageErrorsExitWithTwo) {
+    writeBytes(path("in.ico"), iconFile({filled(5)}));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"info"},
+        {"to-png", "in.ico"},
+        {"to-png", "in.ico", "a.png", "b.png"},
+        {"to-png", "in.ico", "a.png", "--scale", "0"},
+        {"to-png", "in.ico", "a.png", "--scale", "33"},
+        {"to-png", "in.ico", "a.png", "--scale", "2x"},
+        {"to-png", "in.ico", "a.png", "--scale"},
+        {"to-png", "in.ico", "a.png", "--columns", "0"},
+        {"to-png", "in.ico", "a.png", "--background", "red"},
+        {"to-png", "in.ico", "a.png", "--leading=yes"},
+        {"to-png", "in.ico", "a.png", "--sideways"},
+        {"from-png", "a.png"},
+        {"from-png", "-o", "out.ico"},
+        {"merge", "in.ico", "-o", "x.ico", "-o", "y.ico"},
+        {"merge", "in.ico", "-o", ""},
+        {"merge", "-x", "in.ico", "-o", "out.ico"},
+    };
+    for (const auto& args : cases) {
+        RunResult r = ico(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(r.err.rfind("vexilo-ico: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"in.ico"}));
+}
+
+TEST_F(ToolRun, HelpAndVersion) {
+    RunResult r = ico({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("Usage: vexilo-ico info FILE...\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+    r = ico({"to-png", "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("from-png"), std::string::npos);
+    r = ico({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "vexilo-ico 1.1\n");
+}
+
+TEST_F(ToolRun, DoubleDashEndsTheOptions) {
+    writeBytes(path("-odd.ico"), iconFile({filled(5)}));
+    RunResult r = ico({"merge", "-o", "out.ico", "--", "-odd.ico"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(path("out.ico")), iconFile({filled(5)}));
+}
+
+}  // namespace
+}  // namespace vexilo::test
