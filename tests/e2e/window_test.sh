@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# The real program in a real X window (Xvfb), driven with xdotool like a user:
+#   window_test.sh MODE VEXILO VEXILO_REPLAY PNG_COMPARE WM_DELETE
+# MODE session: add two icons, paint one in the editor, save the library
+#   under a typed name, quit; the icon file must hold exactly the painted
+#   bytes and the window must show exactly what the replay of the same steps
+#   shows.
+# MODE close-window / sigterm: a close request in the middle of the editor
+#   ends the program with 0 and erases the work file.
+# MODE fast-click: a click whose press and release arrive together still
+#   counts (a quick tap of a touchpad, xdotool's own click).
+# Exits 77 (skipped) only when no X server can be started.
+set -euo pipefail
+
+mode=$1
+vexilo=$(realpath "$2") replay=$(realpath "$3") png_compare=$(realpath "$4") wm_delete=$(realpath "$5")
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-e2e-XXXXXX")
+xvfb_pid="" vexilo_pid=""
+
+cleanup() {
+    # Only what this script started, by its own PIDs.
+    [[ -n "$vexilo_pid" ]] && kill -KILL "$vexilo_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    if [[ -n "${VEXILO_E2E_KEEP:-}" ]]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -f "$work/vexilo.err" ]]; then
+        echo "--- vexilo's standard error:" >&2
+        cat "$work/vexilo.err" >&2
+    fi
+    echo "--- display ${DISPLAY:-none}, Xvfb log:" >&2
+    cat "$work/xvfb.log" >&2 2>/dev/null || true
+    exit 1
+}
+
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/install-deps --test installs it)"
+        exit 77
+    fi
+done
+
+# Xvfb picks a free display itself and writes its number to fd 3: no race
+# with other servers or with a parallel test. The screen is larger than the
+# window, so that the pointer can leave it.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+done
+if [[ ! -s "$work/display" ]]; then
+    echo "SKIP: Xvfb could not start:"
+    cat "$work/xvfb.log"
+    exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The workspace: a relative icon directory, empty.
+ws="$work/ws"
+mkdir -p "$ws/ICONS"
+printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
+
+(cd "$ws" && exec "$vexilo" >"$work/vexilo.out" 2>"$work/vexilo.err") &
+vexilo_pid=$!
+
+wid=""
+for _ in $(seq 400); do
+    wid=$(xdotool search --name "^Vexilo\$" 2>/dev/null | head -n1) || true
+    [[ -n "$wid" ]] && break
+    kill -0 "$vexilo_pid" 2>/dev/null || fail "vexilo ended before its window appeared"
+    sleep 0.05
+done
+[[ -n "$wid" ]] || fail "no window named Vexilo appeared"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+# The host's layout: the largest integer scale that fits, centred.
+scale=$(( win_w / 640 < win_h / 480 ? win_w / 640 : win_h / 480 ))
+(( scale >= 1 )) || fail "window ${win_w}x${win_h} is smaller than the screen"
+off_x=$(( (win_w - 640 * scale) / 2 )) off_y=$(( (win_h - 480 * scale) / 2 ))
+echo "window $wid at $win_x,$win_y, ${win_w}x${win_h}, scale $scale"
+
+# Waits until the program has taken what was sent and sleeps again: its
+# state stays S (blocked in its event wait) for 40 ms in a row. A press that
+# is held must not wait long (its command would repeat after 500 ms).
+wait_idle() {
+    local limit=${1:-200} quiet=0 state
+    for (( i = 0; i < limit; ++i )); do
+        state=$(awk '{print $3}' "/proc/$vexilo_pid/stat" 2>/dev/null) || return 0
+        if [[ "$state" == S ]]; then
+            (( ++quiet >= 8 )) && return 0
+        else
+            quiet=0
+        fi
+        sleep 0.005
+    done
+}
+
+# Screen pixel (x, y) to the middle of its square in the window.
+to_window() { echo "$(( off_x + $1 * scale + scale / 2 )) $(( off_y + $2 * scale + scale / 2 ))"; }
+
+move() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$wid" $(to_window "$1" "$2")
+    wait_idle
+}
+
+# A click as a hand makes it: the press is seen before the release comes.
+click() {
+    local button=1
+    [[ "${3:-left}" == right ]] && button=3
+    move "$1" "$2"
+    xdotool mousedown "$button"
+    wait_idle 60
+    xdotool mouseup "$button"
+    wait_idle
+}
+
+press() { xdotool mousedown 1; wait_idle 60; }
+release() { xdotool mouseup 1; wait_idle; }
+
+# Waits for the program to end; sets exit_code ("timeout" when it does not).
+wait_exit() {
+    for _ in $(seq 200); do
+        kill -0 "$vexilo_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$vexilo_pid" 2>/dev/null; then
+        exit_code=timeout
+        return
+    fi
+    exit_code=0
+    wait "$vexilo_pid" || exit_code=$?
+    vexilo_pid=""
+}
+
+work_file="$ws/TempSprt.A#\$"
+record_count() { echo $(( $(stat -c %s "$work_file") / 901 )); }
+
+# Main-screen coordinates: the click rectangle of button k is
+# (50k, 421)-(50k + 38, 450); its middle is (50k + 19, 435).
+button_at() { echo "$(( 50 * $1 + 19 )) 435"; }
+ButtonSave=1 ButtonEdit=4 ButtonAdd=9 ButtonQuit=10
+
+# Editor coordinates: cell (x, y) spans 10x + 20 .. 10x + 29 and 10y + 50 ..
+# 10y + 59; palette slot s is at 25s + 5 .. 25s + 23, y 375..395.
+cell_at() { echo "$(( 10 * $1 + 25 )) $(( 10 * $2 + 55 ))"; }
+slot_at() { echo "$(( 25 * $1 + 14 )) 385"; }
+
+# One editing session as both the real window and a replay script do it.
+# Each step is run here and written to the script, so the two cannot drift.
+script="$work/session.replay"
+: >"$script"
+step() {
+    local verb=$1
+    shift
+    case "$verb" in
+        click) click "$@"; echo "click $1 $2 ${3:-left}" >>"$script" ;;
+        press) move "$1" "$2"; press; printf 'move %s %s\npress left\n' "$1" "$2" >>"$script" ;;
+        drag) move "$1" "$2"; echo "move $1 $2" >>"$script" ;;
+        release) release; echo "release left" >>"$script" ;;
+        type) xdotool type --delay 20 "$1"; wait_idle; echo "key $1" >>"$script" ;;
+        enter) xdotool key Return; wait_idle; echo "key Enter" >>"$script" ;;
+    esac
+}
+
+case "$mode" in
+session)
+    # shellcheck disable=SC2046
+    {
+        step click $(button_at $ButtonAdd)
+        step click $(button_at $ButtonAdd)
+        [[ $(record_count) == 2 ]] || fail "two clicks on Add blank gave $(record_count) icons"
+        step click 15 15                      # cell of icon 1
+        step click $(button_at $ButtonEdit)
+        step click $(cell_at 3 4)             # left: slot 1
+        step click $(cell_at 5 6) right       # right: slot 6
+        step click $(slot_at 10)              # left colour := 10
+        step click $(cell_at 10 10)
+        step click $(slot_at 3) right         # right colour := 3
+        step click $(cell_at 30 30) right
+        step press $(cell_at 1 20)            # a drag over three cells
+        step drag $(cell_at 2 20)
+        step drag $(cell_at 3 20)
+        step release
+        step click 414 385                    # left colour := clear
+        step click $(cell_at 1 20)            # the first cell of the drag again
+        step click 405 71                     # Save changes and exit
+        step click $(button_at $ButtonSave)
+        step type E2E
+        step enter
+    }
+    echo "snap $work/replay.png" >>"$script"
+
+    # The cursor is drawn only while the pointer is in the window: take it
+    # out for the screenshot.
+    (( win_x > 0 || win_y > 0 )) || fail "the window fills the screen; the pointer cannot leave it"
+    xdotool mousemove 0 0
+    wait_idle
+    import -window "$wid" "png:$work/window.png" || fail "import could not take a screenshot"
+
+    # shellcheck disable=SC2046
+    click $(button_at $ButtonQuit)
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code, not 0"
+    [[ ! -e "$work_file" ]] || fail "the work file is still there after Quit"
+    expected_out=$'\r\n\r\n\r\nVexilo, version 1.1\r\nIcon Manager/Editor\r\n\r\n'
+    [[ "$(cat "$work/vexilo.out"; echo x)" == "${expected_out}x" ]] || fail "unexpected console output: $(od -c "$work/vexilo.out")"
+
+    # What the painting must give, pixel (x, y) at byte (x - 1) * 30 + (y - 1),
+    # 16 for a clear pixel. The file is the leading record (the buffer holds
+    # icon 1, the selected cell drawn last), then icons 1 and 2.
+    declare -a icon
+    for (( i = 0; i < 900; ++i )); do icon[i]=16; done
+    set_pixel() { icon[($1 - 1) * 30 + $2 - 1]=$3; }
+    set_pixel 3 4 1
+    set_pixel 5 6 6
+    set_pixel 10 10 10
+    set_pixel 30 30 3
+    set_pixel 2 20 10
+    set_pixel 3 20 10
+    emit() { for v in "$@"; do printf "\\x$(printf %02x "$v")"; done; }
+    blank=()
+    for (( i = 0; i < 900; ++i )); do blank[i]=16; done
+    { emit "${icon[@]}"; emit "${icon[@]}"; emit "${blank[@]}"; } >"$work/expected.ico"
+    [[ "$(ls "$ws/ICONS")" == E2E.ico ]] || fail "icon directory holds: $(ls "$ws/ICONS")"
+    cmp "$work/expected.ico" "$ws/ICONS/E2E.ico" || fail "ICONS/E2E.ico differs from the painted icon"
+
+    # The same steps through the replay host: the same file, the same screen.
+    mkdir -p "$work/replay/ICONS"
+    cp "$ws/VEXILO.CFG" "$work/replay/"
+    (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
+    cmp "$work/expected.ico" "$work/replay/ICONS/E2E.ico" || fail "the replay saved different bytes"
+    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
+    ;;
+
+close-window | sigterm)
+    # shellcheck disable=SC2046
+    {
+        click $(button_at $ButtonAdd)
+        click 15 15
+        click $(button_at $ButtonEdit)
+        click $(cell_at 7 7)
+    }
+    [[ -e "$work_file" ]] || fail "no work file while the program runs"
+    if [[ "$mode" == close-window ]]; then
+        "$wm_delete" "$wid" || fail "could not send WM_DELETE_WINDOW"
+    else
+        kill -TERM "$vexilo_pid"
+    fi
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "a close request ($mode) in the editor ended with $exit_code, not 0"
+    [[ ! -e "$work_file" ]] || fail "the work file is still there after the close request"
+    [[ -z "$(ls "$ws/ICONS")" ]] || fail "files appeared in the icon directory: $(ls "$ws/ICONS")"
+    ;;
+
+fast-click)
+    # shellcheck disable=SC2046
+    move $(button_at $ButtonAdd)
+    for n in 1 2 3; do
+        xdotool click 1
+        wait_idle
+        [[ $(record_count) == "$n" ]] || fail "after $n quick clicks on Add blank the library has $(record_count) icons"
+    done
+    # shellcheck disable=SC2046
+    click $(button_at $ButtonQuit)
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    ;;
+
+*)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $mode"
