@@ -42,7 +42,8 @@ Hit hitAt(MousePoint p) {
 // One mouse button: its colour, and its repeat on the command buttons. A
 // pass takes microseconds, so a held button runs a command like a typematic
 // key rather than on every pass; moving onto another command button counts
-// as a new press.
+// as a new press there. Save and abort take a press that starts on them, so
+// a drag that passes over them loses nothing.
 struct ButtonControl {
     uint16_t bit;
     bool isLeft;
@@ -70,7 +71,8 @@ struct ButtonControl {
 };
 
 ButtonControl rightButton, leftButton;
-uint16_t heldButtons = 0;
+uint16_t heldButtons = 0;   // down at the last reading
+uint16_t freshButtons = 0;  // went down at the reading that started this pass
 uint8_t editorCommand = EditNone;
 bool readoutShown = false;
 int readoutX = 0, readoutY = 0;
@@ -98,7 +100,7 @@ bool passWouldAct(uint16_t buttons, const Hit& hit) {
         return (right && hit.x != rightButton.colour) || (left && hit.x != leftButton.colour);
     case Target::Save:
     case Target::Abort:
-        return left && leftButton.wouldRepeat(hit.target);
+        return false;
     default:
         return (right && rightButton.wouldRepeat(hit.target)) || (left && leftButton.wouldRepeat(hit.target));
     }
@@ -118,9 +120,9 @@ uint16_t waitForAction() {
         buttons = buttonState();
         for (ButtonControl* b : {&rightButton, &leftButton})
             if (!(buttons & b->bit)) b->release();
-        const bool newPress = (buttons & ~heldButtons) != 0;
+        freshButtons = static_cast<uint16_t>(buttons & ~heldButtons);
         heldButtons = buttons;
-        if (newPress) break;
+        if (freshButtons) break;
         if (passWouldAct(buttons, hitAt(pointerAtReading()))) break;
     }
     mouseHide();
@@ -152,10 +154,10 @@ void handleButton(ButtonControl& b) {
         drawColourBox(b.boxTop, b.colour);
         break;
     case Target::Save:
-        if (b.isLeft) editorCommand = EditSave;
+        if (b.isLeft && (freshButtons & b.bit)) editorCommand = EditSave;
         break;
     case Target::Abort:
-        if (b.isLeft) editorCommand = EditAbort;
+        if (b.isLeft && (freshButtons & b.bit)) editorCommand = EditAbort;
         break;
     case Target::Fill:
         fillPicture(b.colour);
@@ -190,6 +192,7 @@ void editIcon(int32_t n) {
     rightButton = {2, false, 6, RightBoxTop, {}, Target::None};
     leftButton = {1, true, 1, LeftBoxTop, {}, Target::None};
     heldButtons = 0;
+    freshButtons = 0;
     readoutShown = false;
     editorCommand = EditNone;
     if (!iconExists(n)) return;

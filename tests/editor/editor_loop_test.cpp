@@ -344,6 +344,29 @@ TEST_F(EditorLoop, DragPaintsATrailAndPicksColours) {
     EXPECT_EQ(cellColour(29, 25), colourMap[3]);
 }
 
+TEST_F(EditorLoop, DragOntoCommandButtons) {
+    appendPicture(blankPicture());
+    // Save and abort need a press that starts on them; the other commands
+    // take a held button moved onto them as a press.
+    IconImage painted = blankPicture();
+    painted.at(1, 1) = 1;
+    recordBuffer.pixels = painted;
+    rotatePicture();
+    const IconImage paintedThenRotated = recordBuffer.pixels;
+    struct Case {
+        int y;
+        const IconImage& want;
+    };
+    const Case cases[] = {{71, painted}, {81, painted}, {121, paintedThenRotated}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        const std::string script =
+            "move 35 65\npress left\nmove 405 " + std::to_string(c.y) + "\nhold 300\nrelease left\n";
+        EXPECT_FALSE(runEditor(script)) << "still editing";
+        EXPECT_EQ(recordBuffer.pixels.bytes, c.want.bytes);
+    }
+}
+
 TEST_F(EditorLoop, ClickWhileTheOtherButtonIsHeld) {
     appendPicture(blankPicture());
     // The right button rests where it does nothing; the left click may come
