@@ -16,7 +16,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,7 +219,7 @@ private:
 struct Image {
     uint32_t width = 0, height = 0;
     Bytes rgba;                        // 4 bytes per pixel, row by row
-    std::optional<int64_t> iconCount;  // from a sheet made by to-png
+    int64_t iconCount = -1;            // from a sheet made by to-png; -1: none
     int scale = 1;                     // likewise
 };
 
@@ -300,7 +299,8 @@ bool decodePng(PngReader& r) {
     return true;
 }
 
-std::optional<int64_t> numberText(png_structp png, png_infop info, const char* key) {
+// A whole number in a text chunk, or -1 when there is none.
+int64_t numberText(png_structp png, png_infop info, const char* key) {
     png_textp texts = nullptr;
     int count = png_get_text(png, info, &texts, nullptr);
     for (int i = 0; i < count; ++i) {
@@ -310,7 +310,7 @@ std::optional<int64_t> numberText(png_structp png, png_infop info, const char* k
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec == std::errc() && end == value.data() + value.size() && n >= 0) return n;
     }
-    return std::nullopt;
+    return -1;
 }
 
 Image readPng(const std::string& path, const Bytes& bytes) {
@@ -333,10 +333,9 @@ Image readPng(const std::string& path, const Bytes& bytes) {
     image.height = r.height;
     image.iconCount = numberText(r.png, r.info, IconCountKey);
     // Honoured only where it fits the image; otherwise read it as drawn.
-    std::optional<int64_t> scale = numberText(r.png, r.info, ScaleKey);
-    if (scale && *scale >= 1 && *scale <= MaxScale && r.width % (IconSize * *scale) == 0 &&
-        r.height % (IconSize * *scale) == 0)
-        image.scale = static_cast<int>(*scale);
+    int64_t scale = numberText(r.png, r.info, ScaleKey);
+    if (scale >= 1 && scale <= MaxScale && r.width % (IconSize * scale) == 0 && r.height % (IconSize * scale) == 0)
+        image.scale = static_cast<int>(scale);
     std::size_t count = std::size_t{r.width} * r.height;
     image.rgba.resize(count * 4);
     if (r.colourType == PNG_COLOR_TYPE_PALETTE) {
@@ -511,9 +510,26 @@ int runToPng(const ToPngOptions& o) {
     return 0;
 }
 
+// Images hold few distinct colours, and the L*a*b* search is costly per
+// pixel: a direct-mapped memo of recent answers.
+class SlotCache {
+public:
+    SlotCache() : entries_(1u << 16, Empty) {}
+    uint8_t slot(const uint8_t* p) {
+        uint32_t rgb = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        uint32_t& e = entries_[(rgb ^ rgb >> 12) & 0xffff];
+        if ((e & 0xffffff) != rgb || e == Empty) e = rgb | uint32_t{nearestSlot({p[0], p[1], p[2]})} << 24;
+        return static_cast<uint8_t>(e >> 24);
+    }
+
+private:
+    static constexpr uint32_t Empty = 0xffffffff;  // no slot is 255
+    std::vector<uint32_t> entries_;
+};
+
 // Tile t of a sheet, row by row, left to right, as an icon picture; of a
 // scaled sheet, the top left pixel of each block.
-void tileIcon(const Image& image, int64_t tile, std::array<uint8_t, IconFileRecordSize>& icon) {
+void tileIcon(const Image& image, int64_t tile, std::array<uint8_t, IconFileRecordSize>& icon, SlotCache& cache) {
     std::size_t side = std::size_t(IconSize) * image.scale;
     int64_t across = image.width / side;
     std::size_t left = std::size_t(tile % across) * side, top = std::size_t(tile / across) * side;
@@ -521,7 +537,7 @@ void tileIcon(const Image& image, int64_t tile, std::array<uint8_t, IconFileReco
         for (int y = 0; y < IconSize; ++y) {
             std::size_t px = left + std::size_t(x) * image.scale, py = top + std::size_t(y) * image.scale;
             const uint8_t* p = &image.rgba[(py * image.width + px) * 4];
-            icon[x * IconSize + y] = p[3] < 128 ? ClearPixel : nearestSlot({p[0], p[1], p[2]});
+            icon[x * IconSize + y] = p[3] < 128 ? ClearPixel : cache.slot(p);
         }
 }
 
@@ -535,7 +551,7 @@ int runFromPng(const std::vector<std::string>& inputs, const std::string& output
                                     " is not a multiple of 30x30"};
         int64_t side = int64_t{IconSize} * image.scale;
         int64_t tiles = (image.width / side) * (image.height / side);
-        if (image.iconCount && *image.iconCount < tiles) tiles = *image.iconCount;
+        if (image.iconCount >= 0 && image.iconCount < tiles) tiles = image.iconCount;
         image.iconCount = tiles;
         total += tiles;
         images.push_back(std::move(image));
@@ -543,10 +559,11 @@ int runFromPng(const std::vector<std::string>& inputs, const std::string& output
     IconFileWriter out(output);
     Progress progress(output, total);
     std::array<uint8_t, IconFileRecordSize> icon{};
+    SlotCache cache;
     int64_t done = 0;
     for (const Image& image : images)
-        for (int64_t t = 0; t < *image.iconCount; ++t) {
-            tileIcon(image, t, icon);
+        for (int64_t t = 0; t < image.iconCount; ++t) {
+            tileIcon(image, t, icon, cache);
             out.add(icon);
             progress.step(++done);
         }

@@ -124,6 +124,24 @@ TEST_F(ToolRun, FromPngQuantisesAndClearsBelowHalfAlpha) {
         for (int y = 0; y < 30; ++y) ASSERT_EQ(out[900 + x * 30 + y], expected[x % 6]) << x << "," << y;
 }
 
+TEST_F(ToolRun, FromPngGivesEveryPixelItsNearestSlot) {
+    // Many distinct colours, some sharing a place in any memo of answers.
+    auto colourAt = [](uint32_t x, uint32_t y) {
+        uint32_t i = (y % 30) * 30 + x % 30 + 900 * (x / 30);
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11 + y),
+                                      static_cast<uint8_t>(i / 7 * 53), 255};
+    };
+    writeBytes(path("in.png"), encodePng(rgbaImage(60, 30, colourAt)));
+    ASSERT_EQ(ico({"from-png", "in.png", "-o", "out.ico"}).code, 0);
+    Bytes out = readBytes(path("out.ico"));
+    ASSERT_EQ(out.size(), 2700u);
+    for (uint32_t x = 0; x < 60; ++x)
+        for (uint32_t y = 0; y < 30; ++y) {
+            std::array<uint8_t, 4> c = colourAt(x, y);
+            ASSERT_EQ(out[900 * (1 + x / 30) + (x % 30) * 30 + y], nearestSlot({c[0], c[1], c[2]})) << x << "," << y;
+        }
+}
+
 TEST_F(ToolRun, FromPngTakesTilesRowByRowAndImagesInOrder) {
     // Tile (tx, ty) of a 60x60 sheet is filled with slot 1 + tx + 2 ty.
     PngSpec sheet = rgbaImage(60, 60, [](uint32_t x, uint32_t y) {
