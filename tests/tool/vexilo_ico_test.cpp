@@ -155,6 +155,22 @@ TEST_F(ToolRun, FromPngTakesTilesRowByRowAndImagesInOrder) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readBytes(path("out.ico")),
               iconFile({filled(12), filled(1), filled(2), filled(3), filled(4), filled(12)}));
+
+    // Without the count of a sheet made here, empty tiles are icons too.
+    writeBytes(path("empty.png"), encodePng(rgbaImage(60, 30, [](uint32_t, uint32_t) { return Transparent; })));
+    ASSERT_EQ(ico({"from-png", "empty.png", "-o", "out.ico"}).code, 0);
+    EXPECT_EQ(readBytes(path("out.ico")), iconFile({blankPicture(), blankPicture()}));
+}
+
+TEST_F(ToolRun, SheetTooLargeForPngIsRefused) {
+    writeBytes(path("in.ico"), iconFile(std::vector<Picture>(1100, filled(2))));
+    for (const char* columns : {"1", "2000"}) {
+        RunResult r = ico({"to-png", "in.ico", "out.png", "--scale", "32", "--columns", columns});
+        EXPECT_EQ(r.code, 1) << columns;
+        EXPECT_NE(r.err.find("vexilo-ico: out.png: a sheet of "), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(path("out.png")));
+    }
+    EXPECT_EQ(ico({"to-png", "in.ico", "out.png", "--columns", "1"}).code, 0);
 }
 
 TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
