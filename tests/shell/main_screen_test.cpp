@@ -375,6 +375,20 @@ TEST_F(MainScreenTest, ButtonHeldOnRedrawNeitherStopsTheGridNorActsAgain) {
     ASSERT_TRUE(host_->fired);
     EXPECT_FALSE(cellTwoDamaged());
     EXPECT_EQ(pixel(cellX(2) + 15, cellY(2) + 15), colourMap[4]);
+
+    // Still held at 700 ms, past the first repeat: no second redraw comes
+    // to repair what is drawn over the grid then.
+    closeWorkFile();
+    createWorkFile();
+    appendFilled(3);
+    appendFilled(4);
+    attachScript("move 260 430\npress left\nhold 1000\nrelease left");
+    host_->afterStepsLeft = 2;  // during the hold
+    host_->afterMs = 700;
+    host_->afterStep = damageCellTwo;
+    EXPECT_TRUE(runsToScriptEnd(commandLoop));
+    ASSERT_TRUE(host_->fired);
+    EXPECT_TRUE(cellTwoDamaged());
 }
 
 // --- large libraries --------------------------------------------------------

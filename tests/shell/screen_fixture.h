@@ -33,13 +33,15 @@ public:
     using ScriptHost::ScriptHost;
     void wait(const Frame& frame, int maxMs) override {
         ScriptHost::wait(frame, maxMs);
-        if (afterStep && !fired && stepsLeft() == afterStepsLeft) {
+        if (afterStep && !fired && stepsLeft() == afterStepsLeft && nowMs() >= afterMs) {
             fired = true;
             afterStep();
         }
     }
-    // Runs once, at the first waiting point that leaves this many steps.
+    // Runs once, at the first waiting point that leaves this many steps, at
+    // or after this time.
     size_t afterStepsLeft = 0;
+    uint64_t afterMs = 0;
     std::function<void()> afterStep;
     bool fired = false;
 };
