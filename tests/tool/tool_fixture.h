@@ -122,6 +122,7 @@ struct PngSpec {
     uint32_t width = 30, height = 30;
     int colourType = PNG_COLOR_TYPE_RGBA;
     int bitDepth = 8;
+    bool interlaced = false;
     Bytes pixels;
     std::vector<png_color> palette;
     Bytes paletteAlpha;  // tRNS of a palette image
@@ -155,7 +156,8 @@ inline Bytes encodePng(const PngSpec& s) {
             o->insert(o->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colourType,
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!s.palette.empty())
         png_set_PLTE(png, info, const_cast<png_colorp>(s.palette.data()), static_cast<int>(s.palette.size()));
@@ -174,9 +176,11 @@ inline Bytes encodePng(const PngSpec& s) {
     // Indices beyond the palette are what some tests are about.
     png_set_check_for_invalid_index(png, 1);
     png_set_benign_errors(png, 1);
+    int passes = png_set_interlace_handling(png);
     std::size_t rowBytes = (std::size_t{s.width} * channelsOf(s.colourType) * s.bitDepth + 7) / 8;
-    for (uint32_t y = 0; y < s.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(s.pixels.data() + y * rowBytes));
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < s.height; ++y)
+            png_write_row(png, const_cast<png_bytep>(s.pixels.data() + y * rowBytes));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

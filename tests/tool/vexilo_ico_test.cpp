@@ -200,6 +200,9 @@ TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
         {"rgba 16-bit", halves(PNG_COLOR_TYPE_RGBA, 16, {0, 0, 0xaa, 0xaa, 0, 0, 0xff, 0xff}, {0, 0, 0, 0, 0, 0, 0x7f, 0xff}),
          3, ClearPixel},
     };
+    Case interlaced{"rgb interlaced", halves(PNG_COLOR_TYPE_RGB, 8, {255, 85, 255}, {0, 0, 170}), 12, 4};
+    interlaced.spec.interlaced = true;
+    cases.push_back(interlaced);
     Case palette{"palette", halves(PNG_COLOR_TYPE_PALETTE, 8, {1}, {2}), 11, ClearPixel};
     palette.spec.palette = {{0, 0, 0}, {255, 255, 85}, {255, 255, 255}};
     palette.spec.paletteAlpha = {255, 255, 0};
