@@ -46,7 +46,7 @@ std::vector<std::string> snapsOf(const std::string& script) {
     std::vector<std::string> snaps;
     std::istringstream in(script);
     std::string line;
-    const std::regex snap(R"(^\s*snap\s(.*\S)\s*$)");
+    const std::regex snap(R"(^\s*snap\s+(.*\S)\s*$)");
     std::smatch m;
     while (std::getline(in, line))
         if (std::regex_match(line, m, snap)) snaps.push_back(m[1].str());
