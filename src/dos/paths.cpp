@@ -1,6 +1,7 @@
 #include "dos/paths.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -24,6 +25,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // by name so the choice never depends on the order of readdir. False when
 // there is no such entry (or the directory cannot be read).
 bool matchEntry(const std::string& dir, std::string_view typed, std::string& found) {
+    // The exact spelling wins anyway: ask for it first and spare the listing.
+    std::string exact = dir;
+    if (!exact.empty() && exact.back() != '/') exact += '/';
+    exact += typed;
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) {
+        found.assign(typed);
+        return true;
+    }
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return false;
     bool any = false;

@@ -44,6 +44,8 @@ void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
     int fd = ::open(hostName_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fail("create", errno);
     fd_ = fd;
+    position_ = 0;
+    sizeBytes_ = 0;
 }
 
 bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool writable) {
@@ -60,6 +62,8 @@ bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool wri
         return false;
     }
     fd_ = fd;
+    position_ = 0;
+    sizeBytes_ = st.st_size;
     return true;
 }
 
@@ -73,15 +77,14 @@ void RecordFile::close() {
 void RecordFile::seek(int32_t record) {
     if (fd_ < 0) fail("seek", EBADF);
     if (record < 0) fail("seek", EINVAL);
-    off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
-    if (::lseek(fd_, offset, SEEK_SET) < 0) fail("seek", errno);
+    position_ = static_cast<int64_t>(record) * recordSize_;
 }
 
 int32_t RecordFile::size() {
     if (fd_ < 0) fail("size", EBADF);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail("size", errno);
-    int64_t records = static_cast<int64_t>(st.st_size) / recordSize_;
+    // The file is ours while it is open: its size is what opening found
+    // plus what we wrote, so no system call is needed to tell it.
+    int64_t records = sizeBytes_ / recordSize_;
     return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
 }
 
@@ -90,13 +93,14 @@ void RecordFile::read(void* record) {
     auto* p = static_cast<char*>(record);
     std::size_t left = recordSize_;
     while (left > 0) {
-        ssize_t n = ::read(fd_, p, left);
+        ssize_t n = ::pread(fd_, p, left, position_);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("read", errno);
         }
         if (n == 0) fail("read", ShortReadError);
         p += n;
+        position_ += n;
         left -= static_cast<std::size_t>(n);
     }
 }
@@ -105,23 +109,21 @@ void RecordFile::write(const void* record) {
     if (fd_ < 0) fail("write", EBADF);
     // Writing past the end would fill the gap with zero bytes, records that
     // nobody wrote (all-black live icons); only the end itself may grow.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail("write", errno);
-    off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    if (at < 0) fail("write", errno);
-    if (S_ISREG(st.st_mode) && at > st.st_size) fail("write", EINVAL);
+    if (position_ > sizeBytes_) fail("write", EINVAL);
     const auto* p = static_cast<const char*>(record);
     std::size_t left = recordSize_;
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        ssize_t n = ::pwrite(fd_, p, left, position_);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("write", errno);
         }
         if (n == 0) fail("write", ShortWriteError);
         p += n;
+        position_ += n;
         left -= static_cast<std::size_t>(n);
     }
+    if (position_ > sizeBytes_) sizeBytes_ = position_;
 }
 
 void eraseFile(std::string_view dosName) {

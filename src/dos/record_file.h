@@ -22,7 +22,7 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     void seek(int32_t record);
-    int32_t size();  // whole records
+    int32_t size();  // whole records, as opened plus what was written since
     void read(void* record);
     void write(const void* record);
 
@@ -33,6 +33,10 @@ private:
 
     int fd_ = -1;
     uint32_t recordSize_ = 0;
+    // Kept here so a record costs one pread/pwrite: the position, and the
+    // size as last asked or as our own writes made it.
+    int64_t position_ = 0;
+    int64_t sizeBytes_ = 0;
     std::string hostName_;
 };
 
