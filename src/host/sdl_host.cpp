@@ -117,7 +117,7 @@ void SdlHost::throwIfClosed() {
     if (closeRequested()) throw HostClosed{};
 }
 
-void SdlHost::takeEvent(const SDL_Event& e) {
+bool SdlHost::takeEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         requestClose();
@@ -165,35 +165,64 @@ void SdlHost::takeEvent(const SDL_Event& e) {
         ++inputSerial;
         break;
     }
-    case SDL_MOUSEMOTION:
-        windowToScreen(layout_, e.motion.x, e.motion.y, mouse.x, mouse.y);
+    case SDL_MOUSEMOTION: {
         pointerInside_ = true;
         ++inputSerial;
-        break;
+        if (mouse.buttons == 0) {
+            windowToScreen(layout_, e.motion.x, e.motion.y, mouse.x, mouse.y);
+            break;
+        }
+        windowToScreen(layout_, e.motion.x, e.motion.y, motionX_, motionY_);
+        motionPending_ = true;
+        stepPendingMotion();
+        return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         windowToScreen(layout_, e.button.x, e.button.y, mouse.x, mouse.y);
+        motionPending_ = false;
         uint16_t bit = buttonBit(e.button.button);
         if (e.type == SDL_MOUSEBUTTONDOWN)
             mouse.buttons |= bit;
         else
             mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
         ++inputSerial;
-        break;
+        // A press and its release taken in one go would never be seen down.
+        return true;
     }
     default: break;
     }
+    return false;
+}
+
+bool SdlHost::stepPendingMotion() {
+    if (!motionPending_) return false;
+    // At most this many screen pixels per step: less than an editor cell, so
+    // a drag paints every cell it crosses.
+    static constexpr int Step = 4;
+    auto toward = [](uint16_t from, uint16_t to) {
+        int d = static_cast<int>(to) - static_cast<int>(from);
+        return static_cast<uint16_t>(from + std::clamp(d, -Step, Step));
+    };
+    mouse.x = toward(mouse.x, motionX_);
+    mouse.y = toward(mouse.y, motionY_);
+    ++inputSerial;
+    motionPending_ = mouse.x != motionX_ || mouse.y != motionY_;
+    return true;
 }
 
 // Only what is queued already: SDL_PollEvent would ask the display server
 // again for every event taken, which is what an idle program must not do.
 void SdlHost::takePendingEvents() {
+    if (motionPending_) return;
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        if (takeEvent(e)) break;
 }
 
 void SdlHost::pump() {
     throwIfClosed();
+    if (stepPendingMotion()) return;
     SDL_PumpEvents();
     takePendingEvents();
     throwIfClosed();
@@ -257,12 +286,12 @@ void SdlHost::present(const Frame& frame) {
 void SdlHost::wait(const Frame& frame, int maxMs) {
     throwIfClosed();
     int due = presentIfDue(frame);
+    if (stepPendingMotion()) return;
     int timeout = std::max(0, maxMs);
     if (due >= 0) timeout = std::min(timeout, due);
     if (videoReady_) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout)) takeEvent(e);
-        takePendingEvents();
+        if (SDL_WaitEventTimeout(&e, timeout) && !takeEvent(e)) takePendingEvents();
     } else {
         SDL_Delay(static_cast<Uint32>(timeout));
     }
@@ -273,21 +302,26 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
 void SdlHost::delay(const Frame& frame, int ms) {
     throwIfClosed();
     uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    // Once an event must be seen on its own (a button), the rest stay queued
+    // in SDL until the program polls again; keys are never lost that way.
+    bool mustBeSeen = motionPending_;
     while (true) {
         int due = presentIfDue(frame);
         uint64_t now = nowMs();
         if (now >= end) break;
         int timeout = static_cast<int>(end - now);
         if (due >= 0) timeout = std::min(timeout, due);
-        if (videoReady_) {
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, timeout)) takeEvent(e);
+        SDL_Event e;
+        if (videoReady_ && !mustBeSeen) {
+            if (SDL_WaitEventTimeout(&e, timeout)) mustBeSeen = takeEvent(e);
         } else {
             SDL_Delay(static_cast<Uint32>(timeout));
         }
     }
-    SDL_PumpEvents();
-    takePendingEvents();
+    if (!mustBeSeen) {
+        SDL_PumpEvents();
+        takePendingEvents();
+    }
     throwIfClosed();
 }
 

@@ -43,8 +43,13 @@ public:
     struct Audio;
 
 private:
-    void takeEvent(const SDL_Event& event);
+    // Takes one event in; true when the program must see its effect before
+    // the next event is taken (a button went down or up, a drag moved).
+    bool takeEvent(const SDL_Event& event);
     void takePendingEvents();
+    // A drag's motion is passed on in short steps, so a loop that acts at
+    // the pointer on every pass sees each point along the way.
+    bool stepPendingMotion();
     void throwIfClosed();
     // Present when the picture differs from the last one shown and the rate
     // allows; returns the ms until a held-back present is due, or -1.
@@ -61,6 +66,8 @@ private:
     Layout layout_{1, 0, 0};
     bool focus_ = false;
     bool pointerInside_ = false;
+    bool motionPending_ = false;
+    uint16_t motionX_ = 0, motionY_ = 0;  // where a drag is heading
 
     bool shownValid_ = false;  // what was presented last
     uint64_t shownVersion_ = 0;

@@ -100,10 +100,14 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
 
     uint64_t serial = host.inputSerial;
     host.delay(frame(1), 5);  // keys typed during a delay are kept
-    EXPECT_EQ(host.inputSerial, serial + 4);  // the bare key-down took nothing in
+    EXPECT_EQ(host.inputSerial, serial + 3);  // the bare key-down took nothing in
     std::vector<int> codes;
     while (!host.keys.empty()) codes.push_back(host.keys.pop());
     EXPECT_EQ(codes, (std::vector<int>{0, 59, 130, '!'}));
+    // Each button event is seen on its own: the second stays queued until
+    // the program polls again, so a quick press and release is never lost.
+    EXPECT_EQ(host.mouse.buttons, 4);
+    host.pump();
     EXPECT_EQ(host.mouse.buttons, 6);
     EXPECT_EQ(host.mouse.x, 639);
     EXPECT_EQ(host.mouse.y, 479);
@@ -115,10 +119,25 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
     motion.motion.x = -3;
     motion.motion.y = -3;
     push(motion);
-    host.pump();
+    host.pump();  // the release is seen on its own, before the motion
     EXPECT_EQ(host.mouse.buttons, 4);
+    EXPECT_EQ(host.mouse.x, 639);
+
+    // With a button held, the drag reaches its end in steps of at most 4
+    // pixels, one per poll, so every point along the way can be painted.
+    int polls = 0;
+    uint16_t x = host.mouse.x, y = host.mouse.y;
+    while ((host.mouse.x != 0 || host.mouse.y != 0) && polls < 1000) {
+        host.pump();
+        ++polls;
+        EXPECT_LE(x - host.mouse.x, 4);
+        EXPECT_LE(y - host.mouse.y, 4);
+        x = host.mouse.x;
+        y = host.mouse.y;
+    }
     EXPECT_EQ(host.mouse.x, 0);
     EXPECT_EQ(host.mouse.y, 0);
+    EXPECT_GE(polls, 639 / 4);
 }
 
 TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
