@@ -143,9 +143,9 @@ TEST_F(LibraryCommandsTest, AddBlankStopsWithABeepAtThe16BitLimit) {
     };
     for (const Case c : {Case{32766, true}, Case{32767, false}}) {
         SCOPED_TRACE(c.before);
-        // The open work file grows to c.before blank-enough (zero) records.
         createWorkFile();
-        std::filesystem::resize_file(workFileName, static_cast<uintmax_t>(c.before) * IconRecordBytes);
+        makeBlank(recordBuffer);
+        for (int32_t i = 0; i < c.before; ++i) appendIcon();
         ASSERT_EQ(iconCount(), c.before);
         ScriptHost& h = attachScript("");
         selectedIcon = 5;
