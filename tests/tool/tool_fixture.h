@@ -118,7 +118,7 @@ protected:
 
 // A PNG in any of its forms. `pixels` holds the samples row by row as the
 // format stores them (16-bit samples big-endian), or palette indices.
-struct PngSpec {
+struct PngForm {
     uint32_t width = 30, height = 30;
     int colourType = PNG_COLOR_TYPE_RGBA;
     int bitDepth = 8;
@@ -139,7 +139,7 @@ inline int channelsOf(int colourType) {
     }
 }
 
-inline Bytes encodePng(const PngSpec& s) {
+inline Bytes encodePng(const PngForm& s) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
                                               [](png_structp, png_const_charp) {});
@@ -188,8 +188,8 @@ inline Bytes encodePng(const PngSpec& s) {
 
 // An 8-bit RGBA image from a function of the pixel position.
 template <typename F>
-PngSpec rgbaImage(uint32_t width, uint32_t height, F colourAt) {
-    PngSpec s;
+PngForm rgbaImage(uint32_t width, uint32_t height, F colourAt) {
+    PngForm s;
     s.width = width;
     s.height = height;
     for (uint32_t y = 0; y < height; ++y)

@@ -112,7 +112,7 @@ TEST_F(ToolRun, FromPngQuantisesAndClearsBelowHalfAlpha) {
     // Column x of the picture: its own colour, alpha 127 in the top rows.
     const std::array<std::array<uint8_t, 4>, 6> colours = {{
         {250, 250, 250, 255}, {0, 0, 140, 255}, {255, 174, 77, 128}, {9, 9, 9, 200}, {170, 0, 0, 127}, {0, 0, 0, 0}}};
-    PngSpec s = rgbaImage(30, 30, [&](uint32_t x, uint32_t) { return colours[x % 6]; });
+    PngForm s = rgbaImage(30, 30, [&](uint32_t x, uint32_t) { return colours[x % 6]; });
     writeBytes(path("in.png"), encodePng(s));
     RunResult r = ico({"from-png", "in.png", "-o", "out.ico"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -144,11 +144,11 @@ TEST_F(ToolRun, FromPngGivesEveryPixelItsNearestSlot) {
 
 TEST_F(ToolRun, FromPngTakesTilesRowByRowAndImagesInOrder) {
     // Tile (tx, ty) of a 60x60 sheet is filled with slot 1 + tx + 2 ty.
-    PngSpec sheet = rgbaImage(60, 60, [](uint32_t x, uint32_t y) {
+    PngForm sheet = rgbaImage(60, 60, [](uint32_t x, uint32_t y) {
         Rgb c = slotColour(static_cast<uint8_t>(1 + x / 30 + 2 * (y / 30)));
         return std::array<uint8_t, 4>{c.r, c.g, c.b, 255};
     });
-    PngSpec single = rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(12); });
+    PngForm single = rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(12); });
     writeBytes(path("sheet.png"), encodePng(sheet));
     writeBytes(path("one.png"), encodePng(single));
     RunResult r = ico({"from-png", "one.png", "sheet.png", "one.png", "-o", "out.ico"});
@@ -176,11 +176,11 @@ TEST_F(ToolRun, SheetTooLargeForPngIsRefused) {
 TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngForm form;
         uint8_t left, right;  // slots of the left and right halves
     };
     auto halves = [](int colourType, int bitDepth, Bytes left, Bytes right) {
-        PngSpec s;
+        PngForm s;
         s.colourType = colourType;
         s.bitDepth = bitDepth;
         for (int y = 0; y < 30; ++y)
@@ -201,14 +201,14 @@ TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
          3, ClearPixel},
     };
     Case interlaced{"rgb interlaced", halves(PNG_COLOR_TYPE_RGB, 8, {255, 85, 255}, {0, 0, 170}), 12, 4};
-    interlaced.spec.interlaced = true;
+    interlaced.form.interlaced = true;
     cases.push_back(interlaced);
     Case palette{"palette", halves(PNG_COLOR_TYPE_PALETTE, 8, {1}, {2}), 11, ClearPixel};
-    palette.spec.palette = {{0, 0, 0}, {255, 255, 85}, {255, 255, 255}};
-    palette.spec.paletteAlpha = {255, 255, 0};
+    palette.form.palette = {{0, 0, 0}, {255, 255, 85}, {255, 255, 255}};
+    palette.form.paletteAlpha = {255, 255, 0};
     cases.push_back(palette);
     for (const Case& c : cases) {
-        writeBytes(path("in.png"), encodePng(c.spec));
+        writeBytes(path("in.png"), encodePng(c.form));
         RunResult r = ico({"from-png", "in.png", "-o", "out.ico"});
         ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
         Bytes out = readBytes(path("out.ico"));
@@ -222,13 +222,13 @@ TEST_F(ToolRun, FromPngAcceptsGreyPaletteAndSixteenBitImages) {
 
 TEST_F(ToolRun, BadImagesAreRefusedAndLeaveNoOutput) {
     Bytes good = encodePng(rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(2); }));
-    PngSpec wide = rgbaImage(31, 30, [](uint32_t, uint32_t) { return shown(2); });
-    PngSpec beyond;
+    PngForm wide = rgbaImage(31, 30, [](uint32_t, uint32_t) { return shown(2); });
+    PngForm beyond;
     beyond.colourType = PNG_COLOR_TYPE_PALETTE;
     beyond.palette = {{0, 0, 0}, {255, 255, 255}};
     beyond.pixels.assign(900, 1);
     beyond.pixels[457] = 2;  // pixel (7, 15)
-    PngSpec fourBit = beyond;
+    PngForm fourBit = beyond;
     fourBit.bitDepth = 4;
     fourBit.pixels.assign(30 * 15, 0x11);
     fourBit.pixels[15 * 20 + 3] = 0x1f;  // pixel (7, 20): index 15 of 2
