@@ -26,16 +26,17 @@ void drawOuterSquare(int x, int y) {
     Line(x + 1, y + 30, x + 1, y + 1);
 }
 
+// Only colour slots are drawn: ClearPixel, and any larger byte an icon
+// file may have brought in, leave the screen as it was.
+constexpr PixelMap cellColours = [] {
+    PixelMap map{};
+    for (int v = 0; v < 256; ++v) map[v] = v < ClearPixel ? colourMap[v] : KeepPixel;
+    return map;
+}();
+
 void drawPicture(int x, int y) {
-    const IconImage& image = recordBuffer.pixels;
-    for (int px = 1; px <= IconSize; ++px) {
-        for (int py = 1; py <= IconSize; ++py) {
-            uint8_t v = image.at(px, py);
-            // Only colour slots are drawn: ClearPixel, and any larger byte an
-            // icon file may have brought in, leave the screen as it was.
-            if (v < ClearPixel) PutPixel(x + px, y + py, colourMap[v]);
-        }
-    }
+    // Pixel (px, py) goes to (x + px, y + py); the picture is stored column by column.
+    PutPixelBlock(x + 1, y + 1, IconSize, IconSize, recordBuffer.pixels.bytes.data(), cellColours);
 }
 
 void drawLabel(int x, int y) {
