@@ -1,0 +1,135 @@
+// Random sequences of graphics calls with wild arguments, decoded from the
+// input. Whatever the calls, only the framebuffer and the palette change
+// (AddressSanitizer catches a write beside them), every pixel stays a colour
+// number 0..15, every palette component 0..63, and the content version moves
+// whenever the pixels do: the host's waiting points rely on it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ui/graph/graph.h"
+
+namespace {
+
+using namespace vexilo;
+
+class Input {
+public:
+    Input(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool empty() const { return at_ >= size_; }
+    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    int16_t word() { return static_cast<int16_t>(byte() | byte() << 8); }
+    // Mostly near the screen, sometimes far off or at the ends of int.
+    int wild() {
+        switch (byte() % 8) {
+        case 0: return std::numeric_limits<int>::min() + byte();
+        case 1: return std::numeric_limits<int>::max() - byte();
+        case 2: return word();
+        default: return word() % 720 - 40;
+        }
+    }
+    // Small values for colours, fonts and sizes, with an odd wild one.
+    int small() { return byte() % 4 == 0 ? wild() : byte() % 20 - 2; }
+
+private:
+    const uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+uint8_t before[ScreenHeight * ScreenWidth];
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void checkScreen() {
+    const uint8_t* p = graph::pixels();
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) check(p[i] <= 15);
+    const Rgb6* palette = graph::palette();
+    for (int i = 0; i < 16; ++i) check(palette[i].r <= 63 && palette[i].g <= 63 && palette[i].b <= 63);
+    check(GetMaxX() == ScreenWidth - 1 && GetMaxY() == ScreenHeight - 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    graph::reset();
+    int driver = VGA, mode = VGAHi;
+    InitGraph(driver, mode, "");
+
+    for (int op = 0; op < 48 && !in.empty(); ++op) {
+        std::memcpy(before, graph::pixels(), sizeof before);
+        const uint64_t version = graph::contentVersion();
+        switch (in.byte() % 16) {
+        case 0: {
+            int x1 = in.wild(), y1 = in.wild(), x2 = in.wild(), y2 = in.wild();
+            SetViewPort(x1, y1, x2, y2, in.byte() & 1);
+            break;
+        }
+        case 1: ClearViewPort(); break;
+        case 2: SetColor(in.small()); break;
+        case 3: {
+            int x = in.wild(), y = in.wild();
+            PutPixel(x, y, in.small());
+            break;
+        }
+        case 4: {
+            int x1 = in.wild(), y1 = in.wild(), x2 = in.wild(), y2 = in.wild();
+            Line(x1, y1, x2, y2);
+            break;
+        }
+        case 5: {
+            int x1 = in.wild(), y1 = in.wild(), x2 = in.wild(), y2 = in.wild();
+            Rectangle(x1, y1, x2, y2);
+            break;
+        }
+        case 6: {
+            FillPattern pattern;
+            for (uint8_t& row : pattern) row = in.byte();
+            SetFillPattern(pattern, in.small());
+            break;
+        }
+        case 7: {
+            int x = in.wild(), y = in.wild();
+            FloodFill(x, y, in.small());
+            break;
+        }
+        case 8: {
+            int c = in.small(), r = in.small(), g = in.wild(), b = in.small();
+            SetRGBPalette(c, r, g, b);
+            break;
+        }
+        case 9: {
+            int font = in.small(), direction = in.small();
+            SetTextStyle(font, direction, in.small());
+            break;
+        }
+        case 10: {
+            int x = in.wild(), y = in.wild();
+            std::string text;
+            for (int n = in.byte() % 48; n > 0; --n) text.push_back(static_cast<char>(in.byte()));
+            OutTextXY(x, y, text);
+            check(TextWidth(text) >= 0 && TextHeight(text) >= 0);
+            break;
+        }
+        case 11: {
+            int x = in.wild(), y = in.wild();
+            int c = GetPixel(x, y);
+            check(c >= 0 && c <= 15);
+            break;
+        }
+        case 12: (void)GraphResult(); break;
+        case 13: CloseGraph(); break;
+        case 14: InitGraph(driver, mode, ""); break;
+        default: (void)GetColor(); break;
+        }
+        if (std::memcmp(before, graph::pixels(), sizeof before) != 0) check(graph::contentVersion() != version);
+    }
+    checkScreen();
+    return 0;
+}
