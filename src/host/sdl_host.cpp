@@ -83,6 +83,7 @@ void SdlHost::openDisplay() {
     shownValid_ = false;
     forcePresent_ = true;
     pointerInside_ = SDL_GetMouseFocus() == window_;
+    keyMods_ = static_cast<uint16_t>(SDL_GetModState());
     focus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -109,6 +110,10 @@ void SdlHost::updateLayout() {
         SDL_GetWindowSize(window_, &w, &h);
     }
     layout_ = fitLayout(w, h);
+}
+
+bool SdlHost::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 uint64_t SdlHost::nowMs() { return SDL_GetTicks64(); }
@@ -138,10 +143,15 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         default: break;
         }
         break;
+    case SDL_KEYUP:
+        keyMods_ = e.key.keysym.mod;
+        break;
     case SDL_KEYDOWN: {
+        keyMods_ = e.key.keysym.mod;
         DosKey k = mapKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
         if (k.kind == DosKey::ToggleFullscreen) {
-            if (window_) {
+            // A held Alt+Enter repeats; toggling on each repeat would flicker.
+            if (window_ && !e.key.repeat) {
                 bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 updateLayout();
@@ -159,8 +169,9 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT: {
         // Alt and Ctrl combinations are commands of their own, not text.
         // Right Alt is often AltGr, which types characters, so it passes.
-        SDL_Keymod mod = SDL_GetModState();
-        if ((mod & (KMOD_CTRL | KMOD_LALT)) != 0) break;
+        // The modifiers are those of the key event before the text: by the
+        // time a batch of events is taken the keys may have been let go.
+        if ((keyMods_ & (KMOD_CTRL | KMOD_LALT)) != 0) break;
         for (char c : utf8ToCp437(e.text.text)) keys.push(static_cast<uint8_t>(c));
         ++inputSerial;
         break;

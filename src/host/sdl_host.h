@@ -36,6 +36,7 @@ public:
     void silence() override;
 
     bool displayOpen() const { return window_ != nullptr; }
+    bool fullscreen() const;
     uint64_t presentCount() const { return presents_; }
 
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
@@ -66,6 +67,7 @@ private:
     Layout layout_{1, 0, 0};
     bool focus_ = false;
     bool pointerInside_ = false;
+    uint16_t keyMods_ = 0;  // modifiers as of the last key event taken
     bool motionPending_ = false;
     uint16_t motionX_ = 0, motionY_ = 0;  // where a drag is heading
 

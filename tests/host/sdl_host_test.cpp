@@ -140,6 +140,71 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
     EXPECT_GE(polls, 639 / 4);
 }
 
+// Events are taken in batches, often after the keys were let go: whether a
+// text was typed with Alt or Ctrl held is what its key event said then, not
+// the keyboard's state when the text is finally taken in.
+TEST_F(SdlHostTest, TextTypedWithLeftAltOrCtrlHeldIsDroppedEvenWhenTakenAfterTheRelease) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    host.pump();
+    auto keyEvent = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, uint16_t mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, t, sizeof e.text.text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    keyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+    keyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
+    text("x");
+    keyEvent(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
+    keyEvent(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, 0);
+    keyEvent(SDL_KEYDOWN, SDLK_y, SDL_SCANCODE_Y, 0);
+    text("y");
+    keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL);
+    text("s");
+    keyEvent(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0);
+    keyEvent(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);  // AltGr types characters
+    text("@");
+    host.pump();
+    std::vector<int> codes;
+    while (!host.keys.empty()) codes.push_back(host.keys.pop());
+    EXPECT_EQ(codes, (std::vector<int>{'y', 19, '@'}));
+}
+
+// Holding Alt+Enter repeats its key-down; only the press itself toggles.
+TEST_F(SdlHostTest, AltEnterTogglesFullscreenOncePerPress) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    host.pump();
+    ASSERT_FALSE(host.fullscreen());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    e.key.repeat = 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    host.pump();
+    EXPECT_TRUE(host.fullscreen());
+    e.key.repeat = 0;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    host.pump();
+    EXPECT_FALSE(host.fullscreen());
+    EXPECT_TRUE(host.keys.empty());  // neither the toggle nor its repeats are keys
+}
+
 TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
     SdlHost host;
     if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
