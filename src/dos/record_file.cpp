@@ -54,7 +54,9 @@ bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool wri
     hostName_ = hostPath(dosName);
     recordSize_ = recordSize;
     if (!usableName(hostName_) || recordSize == 0) return false;
-    int fd = ::open(hostName_.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Non-blocking, so that a FIFO of that name is refused below instead of
+    // waiting for a writer; it changes nothing for a regular file.
+    int fd = ::open(hostName_.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,6 +1,8 @@
 #include "dos/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -127,6 +129,21 @@ TEST_F(RecordFileTest, TryOpenRefusesWhatIsNotAnExistingFile) {
         EXPECT_FALSE(f.tryOpen(std::string_view("plain\0x", 7), Rec, writable));
         EXPECT_FALSE(f.isOpen());
     }
+}
+
+TEST_F(RecordFileTest, TryOpenOfAFifoReturnsAtOnce) {
+    // A FIFO named like an icon or work file must be refused, not waited on:
+    // opening one for reading blocks until a writer comes. The alarm turns a
+    // wait into a failure of the child.
+    ASSERT_EQ(mkfifo("pipe.ico", 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            RecordFile f;
+            bool opened = f.tryOpen("PIPE.ICO", Rec, false);
+            std::_Exit(opened ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RecordFileTest, ReadOnlyFileRefusesWrites) {

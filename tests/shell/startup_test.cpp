@@ -66,6 +66,8 @@ const StartCase startCases[] = {
     {"CrLf", Config::Text, "PATH=NOPE\r\nPATH=ICONS", "key q\n", "", 0},
     {"CtrlZEndsFile", Config::Text, "PATH=ICONS\r\n\x1aPATH=NOPE\r\n", "key q\n", "", 0},
     {"CtrlZInLine", Config::Text, "PATH=ICONS\x1a\\NOPE\r\n", "key q\n", "", 0},
+    // No directory is named with a NUL byte, though the name cut at it exists.
+    {"NulInPath", Config::Text, std::string("PATH=ICONS2\0X\r\n", 15), "key q\n", invalidPathLines, 2},
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -182,6 +184,21 @@ TEST_F(LeftOver, LiveIconsGoToRecoveryFileInOrder) {
     EXPECT_FALSE(dir.exists(WorkFile));
     ASSERT_EQ(dir.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
     EXPECT_TRUE(dir.read("ICONS/RECOVER1.ico") == leadingRecord + iconPixels(1) + iconPixels(3));
+}
+
+TEST_F(LeftOver, FifoInItsPlaceIsNoWorkFileToRecover) {
+    // Opening a FIFO to read it waits for a writer: the start must not hang.
+    ASSERT_EQ(::mkfifo((dir / WorkFile).c_str(), 0644), 0);
+    dir.write("test.replay", "key q\n");
+    RunOptions options;
+    options.cwd = dir.path();
+    options.args = {"test.replay"};
+    RunResult r = runBinary(VEXILO_REPLAY_BIN, options, 10000);
+    ASSERT_TRUE(r.exited) << "timed out " << r.timedOut;
+    EXPECT_EQ(r.out, bannerLines);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_TRUE(dir.list("ICONS").empty());
 }
 
 TEST_F(LeftOver, ExistingRecoveryFileIsKept) {
