@@ -62,6 +62,8 @@ int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec) {
     if (cut == 0 && pattern.size() >= 2 && pattern[1] == ':') cut = 2;
     std::string_view filePattern = pattern.substr(cut);
     std::string dir = hostPath(pattern.substr(0, cut));
+    // The system would read such a name only up to the NUL: another directory.
+    if (dir.find('\0') != std::string::npos) return DosPathNotFound;
     if (dir.empty()) dir.push_back('.');  // the current directory
 
     DIR* d = opendir(dir.c_str());

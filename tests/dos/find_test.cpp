@@ -67,6 +67,11 @@ TEST_F(FindTest, MissingDirectoryIsPathNotFound) {
     EXPECT_EQ(FindFirst("NOWHERE\\*.*", AnyFile, rec), DosPathNotFound);
     EXPECT_EQ(FindFirst("C:" + dosDir() + "\\NOWHERE\\*.ICO", AnyFile, rec), DosPathNotFound);
     EXPECT_EQ(FindFirst("plain\\*.*", AnyFile, rec), DosPathNotFound);  // a file is no directory
+    // A NUL byte would cut the name short on the host, to a directory that
+    // exists; no directory has such a name.
+    makeDir("Icons");
+    EXPECT_EQ(FindFirst(std::string("Icons\0X\\*.*", 11), AnyFile, rec), DosPathNotFound);
+    EXPECT_EQ(FindFirst(std::string("Icons\\\0\\*.*", 11), AnyFile, rec), DosPathNotFound);
 }
 
 TEST_F(FindTest, EmptyDirectoryHasNoMoreFiles) {
