@@ -290,7 +290,9 @@ TEST(SdlProgram, WithoutDisplayReportsNoMouse) {
     EXPECT_FALSE(dir.exists(WorkFile));
 }
 
-TEST(SdlProgram, SigtermIsOrderlyShutdown) {
+// Starts vexilo on a headless SDL video driver, sends the signal once the
+// work file exists, and expects the shutdown of Quit.
+void expectOrderlyShutdownOn(int sig) {
     TempDir dir;
     dir.mkdir("ICONS");
     dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
@@ -315,7 +317,7 @@ TEST(SdlProgram, SigtermIsOrderlyShutdown) {
             FAIL() << "no work file with " << driver << "; exit " << r.exitCode << " out " << r.out << " err "
                    << r.err;
         }
-        child.signal(SIGTERM);
+        child.signal(sig);
         RunResult r = child.wait(10000);
         ASSERT_TRUE(r.exited) << "signal " << r.signal << " timed out " << r.timedOut;
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -325,6 +327,9 @@ TEST(SdlProgram, SigtermIsOrderlyShutdown) {
     }
     GTEST_SKIP() << "SDL cannot start video here: " << tried;
 }
+
+TEST(SdlProgram, SigtermIsOrderlyShutdown) { expectOrderlyShutdownOn(SIGTERM); }
+TEST(SdlProgram, SigintIsOrderlyShutdown) { expectOrderlyShutdownOn(SIGINT); }
 
 }  // namespace
 }  // namespace vexilo::testing
