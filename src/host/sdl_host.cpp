@@ -8,6 +8,7 @@
 #include "host/cp437.h"
 #include "host/png_snapshot.h"
 #include "host/sdl_keys.h"
+#include "host/sdl_x11_guard.h"
 
 namespace vexilo {
 
@@ -61,6 +62,10 @@ SdlHost::SdlHost() {
 SdlHost::~SdlHost() {
     closeDisplay();
     if (audio_ && audio_->device != 0) SDL_CloseAudioDevice(audio_->device);
+    // After a lost window SDL's second X connection still holds the error of
+    // a wake-up it sent to that window; closing it, with Xlib's handler back
+    // in place, would end the process with 1. The process ends anyway.
+    if (x11WindowLost()) return;
     SDL_Quit();
 }
 
@@ -76,6 +81,7 @@ void SdlHost::openDisplay() {
     window_ = SDL_CreateWindow("Vexilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) return;
+    guardX11Window(window_);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -95,6 +101,7 @@ void SdlHost::closeDisplay() {
     if (!window_) return;
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
+    releaseX11Window();
     window_ = nullptr;
     SDL_ShowCursor(SDL_ENABLE);
 }

@@ -1,0 +1,113 @@
+// A window destroyed by another X client must end in a close request, not in
+// Xlib's default error handler ending the process. Runs on a private Xvfb;
+// the host runs in a child process, so that its X connection and SDL state
+// never meet the other tests.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/close_signals.h"
+#include "host/sdl_host.h"
+#include "host/sdl_x11_guard.h"
+
+extern char** environ;
+
+namespace vexilo {
+namespace {
+
+bool onPath(const char* tool) {
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Xvfb on a display it picks itself; stopped by its PID.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buffer[16] = {};
+        ssize_t n = pid_ > 0 ? read(fds[0], buffer, sizeof buffer - 1) : 0;
+        close(fds[0]);
+        if (n > 0) display_ = std::string(":") + std::to_string(std::atoi(buffer));
+    }
+    ~PrivateXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+enum ChildResult { Closed = 0, NoVideo = 3, NoHostClosed = 4, NotSeenAsLost = 5 };
+
+int runHostWhoseWindowIsDestroyed() {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    clearCloseRequest();
+    std::vector<uint8_t> pixels(ScreenWidth * ScreenHeight, 1);
+    Rgb6 palette[16] = {};
+    Frame frame{pixels.data(), palette, true, 1};
+    bool closed = false;
+    {
+        SdlHost host;
+        if (!host.pointerAvailable()) return NoVideo;
+        host.openDisplay();
+        if (!host.displayOpen()) return NoVideo;
+        for (int i = 0; i < 10; ++i) host.wait(frame, 10);
+        if (std::system("xdotool search --name '^Vexilo$' windowclose >/dev/null 2>&1") != 0) return NoVideo;
+        try {
+            for (int i = 0; i < 500; ++i) {
+                ++frame.version;  // keep presenting into the window that is gone
+                host.wait(frame, 10);
+            }
+        } catch (const HostClosed&) {
+            closed = true;
+        }
+        host.closeDisplay();
+    }
+    if (!closed) return NoHostClosed;
+    return x11WindowLost() ? Closed : NotSeenAsLost;
+}
+
+TEST(SdlLostWindow, AWindowDestroyedFromOutsideIsACloseRequest) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    PrivateXServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("DISPLAY", server.display().c_str(), 1);
+        _exit(runHostWhoseWindowIsDestroyed());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the host process died of signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == NoVideo) GTEST_SKIP() << "no X11 window could be made or closed";
+    // 1 is Xlib's default error handler ending the process.
+    EXPECT_EQ(WEXITSTATUS(status), Closed);
+}
+
+}  // namespace
+}  // namespace vexilo
