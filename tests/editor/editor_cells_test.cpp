@@ -118,6 +118,25 @@ TEST_F(EditorCells, UpdateRepaintsInsideAndPreviewOnly) {
     EXPECT_EQ(GetColor(), White);
 }
 
+// Load copies icon-file bytes as they are, so a pixel may hold 17..255:
+// no colour slot, shown like a clear pixel, never looked up in colourMap.
+TEST_F(EditorCells, ValuesAboveClearShowAsClear) {
+    for (uint8_t v : {uint8_t{17}, uint8_t{128}, uint8_t{255}}) {
+        SCOPED_TRACE(int{v});
+        recordBuffer.pixels.at(7, 8) = 2;
+        drawEditorCell(7, 8);
+        recordBuffer.pixels.at(7, 8) = v;
+        drawEditorCell(7, 8);
+        expectClearCell(7, 8);
+        recordBuffer.pixels.at(7, 8) = 2;
+        updateEditorCell(7, 8);
+        recordBuffer.pixels.at(7, 8) = v;
+        updateEditorCell(7, 8);
+        expectClearCell(7, 8);
+        EXPECT_EQ(GetColor(), White);
+    }
+}
+
 TEST_F(EditorCells, FillWithClearShowsAllCrossesAndBlackPreview) {
     fillPicture(4);
     redrawEditorGrid();

@@ -136,6 +136,8 @@ TEST_F(EditorLoop, LayoutAtExactPixels) {
         EXPECT_EQ(other, 0) << t.what;
     }
     // Nothing between the labels and the buttons, nor where the readout goes.
+    for (int y = 60; y <= 140; ++y)
+        for (int x = 411; x <= 419; ++x) ASSERT_EQ(pixel(x, y), Black) << x << "," << y;
     for (int y = 1; y <= 20; ++y)
         for (int x = 100; x <= 500; ++x) ASSERT_EQ(pixel(x, y), Black) << x << "," << y;
 }
@@ -285,6 +287,7 @@ TEST_F(EditorLoop, SaveRevivesADeletedIconAbortLeavesIt) {
     EXPECT_EQ(workFileBytes(), original);
     EXPECT_EQ(recordBuffer.pixels.at(8, 5), 1);
     EXPECT_EQ(recordBuffer.deleted, 0);
+    EXPECT_FALSE(cursorVisible());
 
     // Save: record 2 gets the edited picture and is live; record 1 untouched.
     EXPECT_TRUE(runEditor(clickAt(100, 100) + clickAt(405, 71), 2));
@@ -298,6 +301,7 @@ TEST_F(EditorLoop, SaveRevivesADeletedIconAbortLeavesIt) {
     // Both exits leave a black screen and the full-screen viewport.
     for (int y = 0; y < 480; y += 3)
         for (int x = 0; x < 640; x += 3) ASSERT_EQ(pixel(x, y), Black) << x << "," << y;
+    EXPECT_FALSE(cursorVisible());
     PutPixel(0, 0, Red);
     EXPECT_EQ(pixel(0, 0), Red);
 }
@@ -321,6 +325,32 @@ TEST_F(EditorLoop, HeldCommandRepeatsAtTheTypematicPace) {
                                    "\nrelease left\nhold 50\n";
         EXPECT_FALSE(runEditor(script));
         EXPECT_EQ(recordBuffer.pixels.bytes, rotated(c.rotations).bytes);
+    }
+}
+
+// Rotations repeat every four, so their count is seen only modulo 4; dots
+// pin it exactly: the left click after the hold takes the next position of
+// the generator, which shows how many draws the held right button made.
+TEST_F(EditorLoop, HeldRandomDotCountsEveryRepeat) {
+    struct Case {
+        int holdMs, dots;
+    };
+    const Case cases[] = {{1, 1}, {450, 1}, {550, 2}, {650, 3}, {950, 6}, {1250, 9}};
+    appendPicture(blankPicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holdMs);
+        resetRandom();
+        IconImage want = blankPicture();
+        for (int i = 0; i <= c.dots; ++i) {
+            const int x = static_cast<int>(randomBelow(30)) + 1;
+            const int y = static_cast<int>(randomBelow(30)) + 1;
+            want.at(x, y) = i < c.dots ? 6 : 1;
+        }
+        resetRandom();
+        const std::string script = "move 405 131\npress right\nhold " + std::to_string(c.holdMs) +
+                                   "\nrelease right\nhold 50\n" + clickAt(405, 131);
+        EXPECT_FALSE(runEditor(script));
+        EXPECT_EQ(recordBuffer.pixels.bytes, want.bytes);
     }
 }
 
@@ -484,21 +514,29 @@ TEST_F(EditorLoop, ReadoutColourAndText) {
             EXPECT_GT(lit, 20);
         }
     }
-    // A second click after a cell update: white.
-    closeWorkFile();
-    createWorkFile();
-    IconImage p = blankPicture();
-    p.at(30, 30) = 0;
-    appendPicture(p);
-    EXPECT_FALSE(runEditor(clickAt(90, 170) + clickAt(35, 65)));
-    int white = 0, other = 0;
-    for (int y = 1; y <= 20; ++y)
-        for (int x = 100; x <= 500; ++x) {
-            white += pixel(x, y) == White;
-            other += pixel(x, y) != White && pixel(x, y) != Black;
-        }
-    EXPECT_GT(white, 20);
-    EXPECT_EQ(other, 0);
+    // A click after a cell update, or after a colour box was redrawn: white.
+    struct Before {
+        const char* what;
+        std::string click;
+    };
+    const Before befores[] = {{"cell update", clickAt(35, 65)}, {"colour box", clickAt(60, 385)}};
+    for (const Before& b : befores) {
+        SCOPED_TRACE(b.what);
+        closeWorkFile();
+        createWorkFile();
+        IconImage p = blankPicture();
+        p.at(30, 30) = 0;
+        appendPicture(p);
+        EXPECT_FALSE(runEditor(b.click + clickAt(90, 170)));
+        int white = 0, other = 0;
+        for (int y = 1; y <= 20; ++y)
+            for (int x = 100; x <= 500; ++x) {
+                white += pixel(x, y) == White;
+                other += pixel(x, y) != White && pixel(x, y) != Black;
+            }
+        EXPECT_GT(white, 20);
+        EXPECT_EQ(other, 0);
+    }
 }
 
 TEST_F(EditorLoop, KeysTypedInTheEditorStayQueued) {
