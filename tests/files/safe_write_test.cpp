@@ -179,5 +179,45 @@ TEST_F(FullDiskTest, ExportToAFullDisk) {
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](uint8_t p) { return p == 0; }));
 }
 
+
+// A small file system that is then made read-only: nothing on it can be
+// opened for writing, whoever runs the test.
+class ReadOnlyDiskTest : public FullDiskTest {
+protected:
+    void SetUp() override {
+        FullDiskTest::SetUp();
+        if (!mounted) return;
+        writeBytes(disk / "OLD.ico", old);
+        if (mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            GTEST_SKIP() << "cannot make the tmpfs read-only: " << std::strerror(errno);
+    }
+    const Bytes old = concat({picture(500), picture(501), picture(502)});
+};
+
+// Load only reads, so a file it may not write loads all the same.
+TEST_F(ReadOnlyDiskTest, LoadTakesAFileItCannotWrite) {
+    addIcons(2);
+    typeName("FULL\\OLD");
+    loadIconFile();
+    EXPECT_EQ(beeps(), 0u);
+    ASSERT_EQ(iconCount(), 4);
+    for (int32_t n = 3; n <= 4; ++n) {
+        readIcon(n);
+        EXPECT_TRUE(bufferPicture() == picture(498 + n)) << "icon " << n;
+    }
+}
+
+TEST_F(ReadOnlyDiskTest, SaveBeepsAndLeavesTheDiskAsItWas) {
+    addIcons(2);
+    Bytes work = workBytes();
+    typeName("FULL\\OLD");
+    saveLibrary();
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_TRUE(readBytes(disk / "OLD.ico") == old);
+    EXPECT_EQ(entries(disk), (std::set<std::string>{"OLD.ico"}));
+    EXPECT_TRUE(workBytes() == work);
+    EXPECT_EQ(commandKey, 255);
+}
+
 }  // namespace
 }  // namespace vexilo::test

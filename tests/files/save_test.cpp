@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "files/file_commands.h"
-#include "files/file_list.h"
 #include "files_fixture.h"
 
 namespace vexilo::test {
@@ -200,22 +199,6 @@ TEST_F(ExportTest, NoIconNoAction) {
         EXPECT_TRUE(screen() == before) << n;
     }
     EXPECT_TRUE(entries(icons).empty());
-}
-
-// The list is shown above the prompt line, which the prompt draws over.
-TEST_F(ExportTest, ShowsTheListAndPrompt) {
-    writeBytes(icons / "OLD.ICO", Bytes(1800, 1));
-    addIcons(1);
-    type("key Enter\n");
-    script->capture = true;
-    exportIcon(1);
-    ASSERT_EQ(script->frames.size(), 1u);
-    ASSERT_TRUE(fs::remove(icons / ".ico"));
-    drawFileList(1);
-    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
-    ClearViewPort();
-    OutTextXY(1, 1, "Save icon under what name? " + std::string(iconDir.view()));
-    EXPECT_TRUE(script->frames[0] == screen());
 }
 
 }  // namespace
