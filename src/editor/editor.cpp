@@ -181,8 +181,6 @@ void handleButton(ButtonControl& b) {
     }
 }
 
-void fullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
-
 bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == EditRedraw; }
 
 }  // namespace

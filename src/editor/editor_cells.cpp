@@ -1,5 +1,6 @@
 // The magnified cells of the editor grid and their preview pixels.
 #include "editor/editing_ops.h"
+#include "editor/editor_screen.h"
 #include "ui/colour_map.h"
 #include "ui/graph/graph.h"
 
@@ -11,12 +12,6 @@ struct CellRect {
 };
 
 CellRect cellRect(int x, int y) { return {10 * x + 20, 10 * y + 50, 10 * x + 30, 10 * y + 60}; }
-
-void clearArea(int x1, int y1, int x2, int y2) {
-    SetViewPort(x1, y1, x2, y2, true);
-    ClearViewPort();
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-}
 
 // The inside takes the pixel's colour, or a clear pixel gets its white X
 // and a black preview; both need the white outline already in place.

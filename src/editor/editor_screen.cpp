@@ -17,13 +17,15 @@ constexpr std::string_view CommandLabels[7] = {
     "Flip on vertical axis",   "Flip on horizontal axis", "Rotate 90 degrees",
     "Random dot in current color"};
 
+}  // namespace
+
+void fullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
+
 void clearArea(int x1, int y1, int x2, int y2) {
     SetViewPort(x1, y1, x2, y2, true);
     ClearViewPort();
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    fullScreen();
 }
-
-}  // namespace
 
 void drawEditorLayout() {
     SetColor(colourMap[5]);
