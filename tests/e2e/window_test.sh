@@ -5,8 +5,10 @@
 #   under a typed name, quit; the icon file must hold exactly the painted
 #   bytes and the window must show exactly what the replay of the same steps
 #   shows.
-# MODE close-window / sigterm: a close request in the middle of the editor
-#   ends the program with 0 and erases the work file.
+# MODE close-window / destroy-window / sigterm: a close request in the
+#   middle of the editor (a window manager's WM_DELETE_WINDOW, the window
+#   destroyed by another client, SIGTERM) ends the program with 0 and erases
+#   the work file.
 # MODE fast-click: a click whose press and release arrive together still
 #   counts (a quick tap of a touchpad, xdotool's own click).
 # Exits 77 (skipped) only when no X server can be started.
@@ -46,36 +48,66 @@ done
 # Xvfb picks a free display itself and writes its number to fd 3: no race
 # with other servers or with a parallel test. The screen is larger than the
 # window, so that the pointer can leave it.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [[ ! -s "$work/display" ]]; then
-    echo "SKIP: Xvfb could not start:"
-    cat "$work/xvfb.log"
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -s "$work/display" ]] || return 1
+    export DISPLAY=":$(head -n1 "$work/display")"
+    # The server that answers there must be this one (its screen size).
+    [[ "$(xdotool getdisplaygeometry 2>/dev/null)" == "1920 1200" ]]
+}
+
+stop_started() {
+    [[ -n "$vexilo_pid" ]] && { kill -KILL "$vexilo_pid" 2>/dev/null; wait "$vexilo_pid" 2>/dev/null; }
+    [[ -n "$xvfb_pid" ]] && { kill -TERM "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    vexilo_pid="" xvfb_pid=""
+}
+
+# Starts the program in the workspace and finds its window (sets wid).
+start_vexilo() {
+    (cd "$ws" && exec "$vexilo" >"$work/vexilo.out" 2>"$work/vexilo.err") &
+    vexilo_pid=$!
+    wid=""
+    for _ in $(seq 400); do
+        wid=$(xdotool search --name "^Vexilo\$" 2>/dev/null | head -n1) || true
+        [[ -n "$wid" ]] && return 0
+        kill -0 "$vexilo_pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    fail "no window named Vexilo appeared"
+}
 
 # The workspace: a relative icon directory, empty.
 ws="$work/ws"
 mkdir -p "$ws/ICONS"
 printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
 
-(cd "$ws" && exec "$vexilo" >"$work/vexilo.out" 2>"$work/vexilo.err") &
-vexilo_pid=$!
-
-wid=""
-for _ in $(seq 400); do
-    wid=$(xdotool search --name "^Vexilo\$" 2>/dev/null | head -n1) || true
-    [[ -n "$wid" ]] && break
-    kill -0 "$vexilo_pid" 2>/dev/null || fail "vexilo ended before its window appeared"
-    sleep 0.05
+# A display server that another job takes over or shuts down at the same
+# moment is not this program's fault: such a start is tried again.
+xvfb_started=no
+for attempt in 1 2 3; do
+    if start_xvfb; then
+        xvfb_started=yes
+        start_vexilo && break
+        echo "attempt $attempt: vexilo could not open its window on $DISPLAY: $(cat "$work/vexilo.err")"
+    else
+        echo "attempt $attempt: Xvfb did not start: $(cat "$work/xvfb.log")"
+    fi
+    stop_started
+    rm -f "$ws/TempSprt.A#\$"
+    (( attempt < 3 )) && continue
+    if [[ "$xvfb_started" == no ]]; then
+        echo "SKIP: Xvfb could not start"
+        exit 77
+    fi
+    fail "vexilo could not open its window in three attempts"
 done
-[[ -n "$wid" ]] || fail "no window named Vexilo appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 # The host's layout: the largest integer scale that fits, centred.
@@ -238,7 +270,7 @@ session)
     "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
     ;;
 
-close-window | sigterm)
+close-window | destroy-window | sigterm)
     # shellcheck disable=SC2046
     {
         click $(button_at $ButtonAdd)
@@ -249,6 +281,8 @@ close-window | sigterm)
     [[ -e "$work_file" ]] || fail "no work file while the program runs"
     if [[ "$mode" == close-window ]]; then
         "$wm_delete" "$wid" || fail "could not send WM_DELETE_WINDOW"
+    elif [[ "$mode" == destroy-window ]]; then
+        xdotool windowclose "$wid" || fail "xdotool could not destroy the window"
     else
         kill -TERM "$vexilo_pid"
     fi
