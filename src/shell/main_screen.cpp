@@ -11,7 +11,7 @@
 #include "library/work_file.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
-#include "ui/host_link.h"
+#include "ui/input_poll.h"
 #include "ui/mouse.h"
 #include "ui/typematic.h"
 #include "ui/widgets.h"
@@ -66,45 +66,13 @@ int menuButtonAt(MousePoint p) {
     return -1;
 }
 
-// The pointer at the moment of the last poll. Taken from the host without a
-// poll of its own: between two polls with nothing drawn the program counts
-// as waiting, and a replay would apply its next step (a release, another
-// click) between the button reading and the position reading.
-MousePoint pointerNow() { return {host().mouse.x, host().mouse.y}; }
-
-struct Press {
-    uint16_t buttons = 0;
-    MousePoint at{};
-};
-
-// Buttons are watched after every poll of this screen, and a press is kept
-// with its position until a pass takes it, like the press counter of a mouse
-// driver: a short click that is over before the wait reads the buttons (it
-// stopped a redraw, or came and went between two polls) still counts.
-Press latchedPress;
-uint16_t heldButtons = 0;  // down at the last look, so not a new press
-
 // A pass takes microseconds, so a held button would fire its command
 // hundreds of times a second; it repeats at the pace of a held key instead.
 Typematic buttonRepeat;
 
-void watchButtons() {
-    const uint16_t down = host().mouse.buttons;
-    const auto fresh = static_cast<uint16_t>(down & ~heldButtons);
-    heldButtons = down;
-    if (down == 0) buttonRepeat.reset();
-    if (fresh == 0) return;
-    latchedPress.buttons |= fresh;
-    latchedPress.at = pointerNow();
-    buttonRepeat.reset();
-    buttonRepeat.due(true, host().nowMs());
-}
-
 // Buttons down when a screen is drawn belong to what led there.
 void forgetButtons() {
     mouseMaskHeldButtons();
-    heldButtons = host().mouse.buttons;
-    latchedPress = {};
     buttonRepeat.reset();
 }
 
@@ -116,28 +84,14 @@ bool heldActionDue(MousePoint p) {
         int32_t n = gridIcon(p);
         return n != selectedIcon && n <= iconCount();
     }
-    if (menuButtonAt(p) >= 0) return buttonRepeat.due(true, host().nowMs());
+    if (menuButtonAt(p) >= 0) return buttonRepeat.due(true);
     return false;
 }
 
-// The check between two cells of a full redraw: new input is taken in, at
-// most once a millisecond, and the host is never asked to wait, because the
-// program is busy drawing even when a cell repaints the pixels it already
-// shows (a poll through the waiting-point rule would then block in the host
-// for every cell). A new press, or any key, stops the redraw; the key stays
-// queued for the command loop.
-uint64_t lastCellPumpMs = ~uint64_t{0};
-
-bool redrawInterrupted() {
-    Host& h = host();
-    const uint64_t now = h.nowMs();
-    if (now != lastCellPumpMs) {
-        lastCellPumpMs = now;
-        h.pump();
-    }
-    watchButtons();
-    return latchedPress.buttons != 0 || !h.keys.empty();
-}
+// The check between two cells of a full redraw. A new press, even one
+// already over, or any key stops it; the key stays queued and the press
+// kept for the command loop.
+bool redrawInterrupted() { return KeyPressed() || mousePressWaiting(); }
 
 void takeKey() {
     uint8_t c = ReadKey();
@@ -171,23 +125,23 @@ void innerPass() {
     mouseShow();
     // A key read ends the wait at once, so a button pressed at that moment is
     // taken on the next pass instead of wiping out the key.
-    Press press;
+    MouseReading press;
     for (;;) {
-        const bool key = KeyPressed();
-        watchButtons();
-        if (key) {
+        if (KeyPressed()) {
             takeKey();
             if (commandKey != NoCommand) break;
         }
-        const uint16_t down = buttonState();
-        watchButtons();
-        if (latchedPress.buttons != 0) {
-            press = latchedPress;
-            latchedPress = {};
+        const MouseReading now = mouseReading();
+        if (now.buttons == 0) buttonRepeat.reset();
+        if (mousePressWaiting()) {
+            press = takeMousePress();
+            // The repeat of a held button counts from its press.
+            buttonRepeat.reset();
+            buttonRepeat.due(true);
             break;
         }
-        if (down != 0 && heldActionDue(pointerNow())) {
-            press = {down, pointerNow()};
+        if (now.buttons != 0 && heldActionDue(now.at)) {
+            press = now;
             break;
         }
     }
@@ -232,10 +186,12 @@ void redrawMainScreen() {
     // moment; it must neither stop this redraw nor act again on the new screen.
     forgetButtons();
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    lastCellPumpMs = ~uint64_t{0};
-    for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
-        if (redrawInterrupted()) break;
-        drawCell(i);
+    {
+        BusyPolls busy;
+        for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
+            if (redrawInterrupted()) break;
+            drawCell(i);
+        }
     }
     drawMenuBar();
 }

@@ -24,12 +24,46 @@ struct PollMemory {
 
 PollMemory memory;
 bool cursorShown = false;
+int busyScopes = 0;
+
+// Buttons down at the last poll, so that only a change to down is a press.
+uint16_t buttonsSeen = 0;
+uint16_t heldFromBefore = 0;
+PolledPress presses;
+
+void notePresses(const MouseState& m) {
+    const auto fresh = static_cast<uint16_t>(m.buttons & ~buttonsSeen);
+    buttonsSeen = m.buttons;
+    heldFromBefore &= m.buttons;
+    if (fresh == 0) return;
+    presses.buttons |= fresh;
+    presses.x = m.x;
+    presses.y = m.y;
+}
+
+void pumpAtMostOnceAMs(Host& h) {
+    uint64_t now = h.nowMs();
+    if (!memory.pumped || now != memory.lastPumpMs) {
+        memory.pumped = true;
+        memory.lastPumpMs = now;
+        h.pump();
+    }
+}
 
 }  // namespace
 
 void pollInput() {
     if (!hostAttached()) return;
     Host& h = host();
+    if (busyScopes > 0) {
+        // The screen is not looked at, and the first poll after the scope
+        // starts the comparison afresh.
+        memory.valid = false;
+        pumpAtMostOnceAMs(h);
+        notePresses(h.mouse);
+        memory.serial = h.inputSerial;
+        return;
+    }
     uint64_t version = graph::contentVersion();
     // Keys left in the queue do not count: a loop that reads only the mouse
     // (the editor) must still wait while a typed key sits unread.
@@ -41,18 +75,37 @@ void pollInput() {
     if (waiting) {
         h.wait(graph::frame(cursorShown), h.mouse.buttons ? HeldButtonWaitMs : IdleWaitMs);
     } else {
-        uint64_t now = h.nowMs();
-        if (!memory.pumped || now != memory.lastPumpMs) {
-            memory.pumped = true;
-            memory.lastPumpMs = now;
-            h.pump();
-        }
+        pumpAtMostOnceAMs(h);
     }
+    notePresses(h.mouse);
     // What arrived in this poll is seen by the caller right after it returns.
     memory.serial = h.inputSerial;
 }
 
-void resetInputPoll() { memory = PollMemory{}; }
+void resetInputPoll() {
+    memory = PollMemory{};
+    buttonsSeen = 0;
+    heldFromBefore = 0;
+    presses = {};
+}
+
+BusyPolls::BusyPolls() { ++busyScopes; }
+BusyPolls::~BusyPolls() { --busyScopes; }
+
+const PolledPress& polledPresses() { return presses; }
+
+PolledPress takePolledPresses() {
+    PolledPress taken = presses;
+    presses = {};
+    return taken;
+}
+
+void forgetPolledPresses() {
+    presses = {};
+    buttonsSeen = heldFromBefore = hostAttached() ? host().mouse.buttons : 0;
+}
+
+uint16_t heldSinceForget() { return heldFromBefore; }
 
 void setCursorVisible(bool visible) { cursorShown = visible; }
 bool cursorVisible() { return cursorShown; }

@@ -13,7 +13,8 @@ uint16_t heldMask = 0;
 MouseState reading() {
     pollInput();
     MouseState m = host().mouse;
-    heldMask &= m.buttons;
+    // A release seen by any poll, a keyboard one too, ends the mask.
+    heldMask &= m.buttons & heldSinceForget();
     m.buttons &= static_cast<uint16_t>(~heldMask);
     return m;
 }
@@ -61,6 +62,21 @@ bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
 }
 
-void mouseMaskHeldButtons() { heldMask = hostAttached() ? host().mouse.buttons : 0; }
+MouseReading mouseReading() {
+    MouseState m = reading();
+    return {m.buttons, {m.x, m.y}};
+}
+
+bool mousePressWaiting() { return polledPresses().buttons != 0; }
+
+MouseReading takeMousePress() {
+    PolledPress p = takePolledPresses();
+    return {p.buttons, {p.x, p.y}};
+}
+
+void mouseMaskHeldButtons() {
+    heldMask = hostAttached() ? host().mouse.buttons : 0;
+    forgetPolledPresses();
+}
 
 }  // namespace vexilo

@@ -22,8 +22,23 @@ uint16_t buttonState();
 void mouseMoveTo(uint16_t x, uint16_t y);
 bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 
+// Buttons and position of one and the same reading.
+struct MouseReading {
+    uint16_t buttons = 0;
+    MousePoint at{};
+};
+MouseReading mouseReading();
+
+// Presses are counted like a driver's press counter: a button that went
+// down at any poll since the last take (or the mask below) is kept, with
+// the pointer where the last of them went down, so a click that was over
+// before the program looked still counts. Neither call polls.
+bool mousePressWaiting();
+MouseReading takeMousePress();
+
 // A button already down when a screen is drawn belongs to the click that
-// led there: from this call on it reads as up until it has been released.
+// led there: from this call on it reads as up until it has been released,
+// and nothing pressed before counts as a press.
 void mouseMaskHeldButtons();
 
 }  // namespace vexilo

@@ -1,5 +1,7 @@
 #include "ui/typematic.h"
 
+#include "ui/host_link.h"
+
 namespace vexilo {
 
 bool Typematic::due(bool held, uint64_t nowMs) {
@@ -17,5 +19,7 @@ bool Typematic::due(bool held, uint64_t nowMs) {
     while (nextMs_ <= nowMs) nextMs_ += RepeatMs;
     return true;
 }
+
+bool Typematic::due(bool held) { return due(held, host().nowMs()); }
 
 }  // namespace vexilo

@@ -14,6 +14,7 @@ public:
     // Call on every pass with whether the button is held; true when its
     // command is due on this pass.
     bool due(bool held, uint64_t nowMs);
+    bool due(bool held);  // on the host's clock
     void reset() { held_ = false; }
 
 private:

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "counting_host.h"
+#include "ui/crt.h"
+#include "ui/input_poll.h"
+#include "ui/mouse.h"
+
+namespace vexilo {
+namespace {
+
+TEST(BusyPolls, NeverWaitOverAnUnchangedScreenAndPumpOnceAMillisecond) {
+    AttachedHost h;
+    pollInput();
+    pollInput();
+    ASSERT_EQ(h.host.waits, 1);  // outside the scope this is a waiting point
+    {
+        BusyPolls busy;
+        for (int i = 0; i < 20; ++i) {
+            KeyPressed();
+            buttonState();
+        }
+        EXPECT_EQ(h.host.waits, 1);
+        EXPECT_EQ(h.host.pumps, 1);
+        h.host.clock = 1;
+        KeyPressed();
+        EXPECT_EQ(h.host.pumps, 2);
+        {
+            BusyPolls nested;
+            h.host.clock = 2;
+            buttonState();
+        }
+        buttonState();  // still inside the outer scope
+        EXPECT_EQ(h.host.waits, 1);
+        EXPECT_EQ(h.host.pumps, 3);
+    }
+    // After the scope the screen is compared afresh: one busy poll, then waiting.
+    h.host.clock = 3;
+    pollInput();
+    EXPECT_EQ(h.host.waits, 1);
+    pollInput();
+    EXPECT_EQ(h.host.waits, 2);
+}
+
+// A host whose pump takes in the next of the button words given to it,
+// each a millisecond after the last, at a position of its own.
+struct PressHost : CountingHost {
+    void pump() override {
+        CountingHost::pump();
+        ++clock;  // so that the next poll pumps again
+        if (words.empty()) return;
+        mouse.buttons = words.front();
+        mouse.x = static_cast<uint16_t>(100 + taken);
+        mouse.y = static_cast<uint16_t>(200 + taken);
+        words.erase(words.begin());
+        ++taken;
+    }
+    std::vector<uint16_t> words;
+    int taken = 0;
+};
+
+TEST(MousePresses, AClickOverBeforeTheProgramLooksStillCounts) {
+    PressHost host;
+    graph::reset();
+    resetInputPoll();
+    attachHost(host);
+    BusyPolls busy;
+    // Down at a keyboard poll, up again at the next one: no mouse reading
+    // ever sees it down.
+    host.words = {1, 0};
+    KeyPressed();
+    KeyPressed();
+    EXPECT_EQ(buttonState(), 0);
+    ASSERT_TRUE(mousePressWaiting());
+    MouseReading press = takeMousePress();
+    EXPECT_EQ(press.buttons, 1);
+    EXPECT_EQ(press.at.x, 100);  // where it went down
+    EXPECT_EQ(press.at.y, 200);
+    EXPECT_FALSE(mousePressWaiting());
+    detachHost();
+    resetInputPoll();
+}
+
+TEST(MousePresses, AButtonHeldWhenTheScreenIsDrawnCountsOnlyWhenPressedAgain) {
+    PressHost host;
+    graph::reset();
+    resetInputPoll();
+    attachHost(host);
+    BusyPolls busy;
+    host.words = {2};
+    pollInput();  // seen down: a press
+    mouseMaskHeldButtons();
+    EXPECT_FALSE(mousePressWaiting());
+    host.words = {3};  // the left one goes down while the right is held
+    pollInput();
+    MouseReading press = takeMousePress();
+    EXPECT_EQ(press.buttons, 1);
+    EXPECT_EQ(press.at.x, 101);
+    EXPECT_EQ(buttonState(), 1);  // the held right one reads as up
+    host.words = {0, 2};  // both up, then the right one down again
+    pollInput();
+    pollInput();
+    EXPECT_EQ(takeMousePress().buttons, 2);
+    EXPECT_EQ(buttonState(), 2);
+    detachHost();
+    resetInputPoll();
+}
+
+}  // namespace
+}  // namespace vexilo
