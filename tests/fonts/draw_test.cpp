@@ -152,6 +152,33 @@ TEST_F(DrawTest, ViewportOffsetsAndClipsText) {
     }
 }
 
+// A viewport may begin off the screen: its text still lands at the corner
+// plus the position given, however far that is from the visible part.
+TEST_F(DrawTest, TextInAViewportWhoseCornerIsOffTheScreen) {
+    const struct {
+        int vx1, vy1, x, y;
+    } cases[] = {
+        {-1000, 0, 1100, 50},
+        {0, -2000, 100, 2050},
+        {-5000, -5000, 5010, 5020},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},  // lands at (-1, -1)
+    };
+    for (int font : {SmallFont, GothicFont}) {
+        SetTextStyle(font, HorizDir, 4);
+        for (const auto& c : cases) {
+            const int64_t ax = int64_t{c.vx1} + c.x, ay = int64_t{c.vy1} + c.y;
+            clearScreen();
+            OutTextXY(int(ax), int(ay), "Clipped Text");
+            const std::vector<uint8_t> reference = screenCopy();
+            ASSERT_FALSE(inkOnScreen().empty());
+            clearScreen();
+            SetViewPort(c.vx1, c.vy1, GetMaxX(), GetMaxY(), true);
+            OutTextXY(c.x, c.y, "Clipped Text");
+            EXPECT_TRUE(screenCopy() == reference) << "font " << font << " viewport corner " << c.vx1 << ", " << c.vy1;
+        }
+    }
+}
+
 // OutTextXY moves the pen by exactly TextWidth: drawing a text in two parts
 // gives the same picture as drawing it whole, in every font and size.
 TEST_F(DrawTest, PenMovesByTextWidth) {

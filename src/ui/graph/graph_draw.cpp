@@ -36,11 +36,17 @@ void verticalSpan(int64_t x, int64_t y1, int64_t y2) {
     for (int64_t y = lo; y <= hi; ++y) screen[y][x] = currentColour;
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+}  // namespace
+
 // Bresenham from (x1, y1) to (x2, y2), absolute coordinates. Along the major
 // axis u, step i has the minor offset floor((2*dv*i + du) / (2*du)); the
 // clip rectangle bounds i on both axes in closed form, so only the visible
 // steps are walked however far away the end points are.
-void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+void graph_state::drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     dirty = true;
     if (clipRect.empty()) return;
     if (y1 == y2) return horizontalSpan(x1, x2, y1);
@@ -92,12 +98,6 @@ void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
         u += su;
     }
 }
-
-Rect intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
-}  // namespace
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     // Swapped corners describe the same rectangle; the part off the screen is

@@ -36,4 +36,7 @@ inline constexpr Rect ScreenRect = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
 // The default state of the drawing parameters (colour, viewport, fill).
 void resetDrawingState();
 
+// Line in the current colour between absolute screen points, clipped.
+void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+
 }  // namespace vexilo::graph_state

@@ -1,6 +1,6 @@
 // Text drawing: the stroke fonts of ui/fonts, scaled by the BGI size
-// factors and drawn with Line in the current colour, so text clips to the
-// viewport like any line.
+// factors and drawn with the library's line routine in the current colour, so
+// text clips to the viewport like any line.
 //
 // Choices where the BGI behaviour is not needed here:
 // - Small and Gothic have designs of their own; Triplex, SansSerif and any
@@ -17,6 +17,7 @@
 
 #include "ui/fonts/stroke_font.h"
 #include "ui/graph/graph.h"
+#include "ui/graph/graph_state.h"
 
 namespace vexilo {
 namespace {
@@ -106,22 +107,21 @@ int TextHeight(std::string_view) { return currentLayout().height; }
 void OutTextXY(int x, int y, std::string_view text) {
     const Layout& l = currentLayout();
     const fonts::StrokeFont& font = *l.font;
-    // Viewport-relative coordinates beyond one screen size in any direction
-    // cannot reach the screen: skip such glyphs, which also keeps every
-    // coordinate handed to Line small.
-    const int64_t top = y;
-    if (top + px(l, font.maxY) < -ScreenHeight || top + px(l, font.minY) > ScreenHeight) return;
+    // In absolute screen coordinates, so that a viewport whose corner lies
+    // off the screen still places its text right: glyphs wholly off the
+    // screen are skipped, and no strokes start left of the pen.
+    const int64_t top = graph_state::originY + y;
+    if (top + px(l, font.maxY) < 0 || top + px(l, font.minY) >= ScreenHeight) return;
 
-    int64_t pen = x;
+    int64_t pen = graph_state::originX + x;
     for (char ch : text) {
-        if (pen > ScreenWidth) break;
+        if (pen >= ScreenWidth) break;
         const int glyphNo = fonts::glyphIndex(static_cast<uint8_t>(ch));
         const fonts::StrokeGlyph& glyph = font.glyphs[glyphNo];
-        if (pen + px(l, glyph.maxX) >= -ScreenWidth) {
-            const int ox = static_cast<int>(pen), oy = y;
+        if (pen + px(l, glyph.maxX) >= 0) {
             const fonts::StrokeSegment* s = font.segments + glyph.first;
             for (const fonts::StrokeSegment* end = s + glyph.count; s != end; ++s)
-                Line(ox + px(l, s->x1), oy + px(l, s->y1), ox + px(l, s->x2), oy + px(l, s->y2));
+                graph_state::drawLine(pen + px(l, s->x1), top + px(l, s->y1), pen + px(l, s->x2), top + px(l, s->y2));
         }
         pen += l.advance[glyphNo];
     }
