@@ -79,7 +79,7 @@ TEST_P(LoadSizeTest, LeavesTheLastRecordInTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadSizeTest,
-                         ::testing::Values(0, 899, 900, 1000, 1799, 1800, 2699, 2700, 3150, 54900));
+                         ::testing::Values(0, 899, 900, 1000, 1799, 1800, 2699, 2700, 3150, 54900, 150 * 900 + 450));
 
 TEST_F(LoadTest, LoadingTwiceAddsTwice) {
     writeBytes(icons / "TWO.ico", iconFile(3 * IconBytes));
