@@ -1,7 +1,6 @@
 // Recovery of a left-over work file, in-process: the faults that a whole run
 // cannot reach (the directory test passes first) and the choice of the name.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +17,7 @@ namespace vexilo {
 namespace {
 
 using testing::ScopedChdir;
+using testing::SmallDisk;
 using testing::TempDir;
 
 constexpr const char* WorkFile = "TempSprt.A#$";
@@ -72,28 +72,8 @@ TEST_F(Recovery, FileCannotBeCreatedUnderRegularFile) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"PLAIN", WorkFile}));
 }
 
-// A small tmpfs mounted for one test and unmounted whatever happens.
-class FullDisk {
-public:
-    explicit FullDisk(const std::filesystem::path& at) : at_(at) {
-        std::filesystem::create_directory(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=4k") == 0;
-        error_ = mounted_ ? 0 : errno;
-    }
-    ~FullDisk() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    int error() const { return error_; }
-
-private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-    int error_ = 0;
-};
-
 TEST_F(Recovery, FullDiskLeavesNothingBehind) {
-    FullDisk disk(dir / "FULL");
+    SmallDisk disk(dir / "FULL", "4k");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(disk.error());
     iconDir.assign("FULL\\");
     std::string work = liveIcons(20);  // 18.9 kB of icons for a 4 kB disk

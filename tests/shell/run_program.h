@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +126,30 @@ private:
     TempDir dir_;
     std::string path_;
     int saved_ = -1;
+};
+
+// A tmpfs of the given size ("4k") mounted at a new directory for a scope and
+// unmounted whatever happens; needs the right to mount, so tests skip without.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& at, const std::string& size) : at_(at) {
+        std::filesystem::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+    int error_ = 0;
 };
 
 struct RunOptions {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -209,6 +210,44 @@ TEST_F(LeftOver, ExistingRecoveryFileIsKept) {
     EXPECT_EQ(dir.list("ICONS"), (std::vector<std::string>{"RECOVER2.ico", "recover1.ICO"}));
     EXPECT_EQ(dir.read("ICONS/recover1.ICO"), "old");
     EXPECT_TRUE(dir.read("ICONS/RECOVER2.ico") == leadingRecord + iconPixels(9));
+}
+
+TEST(RuntimeErrorThenStart, WorkFileLeftByAFullDiskIsRecoveredNextTime) {
+    // The workspace is a disk with room for a few records; the icons live elsewhere.
+    TempDir outer;
+    TempDir icons;
+    SmallDisk disk(outer / "WORK", "16k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(disk.error());
+    const std::filesystem::path work = outer / "WORK";
+    writeFileBytes(work / "VEXILO.CFG", "PATH=" + icons.path().string() + "\r\n");
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "key a\n";  // Add blank, 36 kB in all
+    writeFileBytes(work / "test.replay", script);
+    RunOptions options;
+    options.cwd = work;
+    options.args = {"test.replay"};
+
+    RunResult r = runBinary(VEXILO_REPLAY_BIN, options);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.out, bannerLines + "Runtime error " + std::to_string(ENOSPC) + " at write of " + WorkFile + ": " +
+                         std::strerror(ENOSPC) + "\r\n");
+    EXPECT_EQ(r.exitCode, ENOSPC);
+    // The icons appended before the disk filled are still in the work file.
+    std::string left = readFileBytes(work / WorkFile);
+    const std::size_t whole = left.size() / 901;
+    ASSERT_GE(whole, 1u) << left.size() << " bytes";
+    std::string blanks;
+    for (std::size_t i = 0; i < whole; ++i) blanks += record(leadingRecord, 0);
+    EXPECT_TRUE(left.substr(0, whole * 901) == blanks);
+
+    writeFileBytes(work / "test.replay", "key q\n");
+    r = runBinary(VEXILO_REPLAY_BIN, options);
+    EXPECT_EQ(r.out, bannerLines);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(work / WorkFile));
+    ASSERT_EQ(icons.list(), std::vector<std::string>{"RECOVER1.ico"});
+    EXPECT_EQ(icons.read("RECOVER1.ico").size(), 900 * (whole + 1));
+    EXPECT_TRUE(icons.read("RECOVER1.ico") == std::string(900 * (whole + 1), '\x10'));
 }
 
 // ---- vexilo-replay's own command line ----
