@@ -9,7 +9,7 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
