@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "dos/runtime_error.h"
 #include "library/grid_cell.h"
 #include "shell/screen_fixture.h"
 
@@ -127,6 +129,27 @@ TEST_F(LibraryCommandsTest, ClearEmptiesTheLibraryAndLeavesTheBottomPanelSet) {
     EXPECT_EQ(iconCount(), 1);
     EXPECT_EQ(selectedIcon, 1);
     EXPECT_EQ(record(1).pixels.at(3, 3), ClearPixel);
+}
+
+// The message is only up while the file is made again: a work file that
+// cannot be made leaves it on the screen, in the bottom panel at (1, 1).
+TEST_F(LibraryCommandsTest, ClearShowsItsMessageInTheBottomPanelWhileTheFileIsMade) {
+    SetTextStyle(SmallFont, HorizDir, 4);
+    SetColor(Yellow);
+    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
+    OutTextXY(1, 1, "Clearing Icons...");
+    const std::string expected = screenCopy();
+    ASSERT_GT(countColour(0, 421, 639, 479, Yellow), 50);
+    paintScreen(0, 0, 639, 479, LightBlue);
+    SetColor(Yellow);
+
+    closeWorkFile();
+    std::remove(workFileName);
+    std::filesystem::create_directory(workFileName);  // in the work file's place
+    EXPECT_THROW(clearLibrary(), RuntimeError);
+    EXPECT_EQ(screenCopy(), expected);
+    std::filesystem::remove(workFileName);
+    createWorkFile();  // for the fixture's tear-down
 }
 
 TEST_F(LibraryCommandsTest, ClearOnAnEmptyLibrary) {

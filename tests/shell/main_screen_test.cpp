@@ -94,6 +94,46 @@ TEST_F(MainScreenTest, MenuBarButtonsLabelsTitleAndTheStateLeftBehind) {
     EXPECT_EQ(pixel(0, 0), Yellow);
 }
 
+// The texts pixel for pixel: each button's three lines, and the title and
+// version, against the same texts drawn alone on a cleared screen.
+TEST_F(MainScreenTest, MenuBarTextsStandExactlyWhereTheyBelong) {
+    attachScript("hold 100000");
+    redrawMainScreen();
+    const std::string bar = screenCopy();
+    auto at = [](const std::string& screen, int x, int y) { return static_cast<uint8_t>(screen[y * 640 + x]); };
+
+    const char* labels[11][3] = {
+        {"Load/", "Merge", "Icons"}, {"Save", "Icons", ""},     {"List", "Files", ""},
+        {"Export", "Icon", ""},      {"Edit", "Icon", ""},      {"Redraw", "Entire", "Screen"},
+        {"Delete", "Icon", ""},      {" Un-", "delete", "Icon"}, {"Clear", " All", "Icons"},
+        {"Add", "Blank", "Icon"},    {"Quit", "VEXI-", "LO"}};
+    paintScreen(0, 0, 639, 479, White);
+    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
+    SetTextStyle(SmallFont, HorizDir, 4);
+    SetColor(Black);
+    for (int k = 0; k < 11; ++k)
+        for (int line = 0; line < 3; ++line) OutTextXY(50 * k + 5, 4 + 8 * line, labels[k][line]);
+    const std::string reference = screenCopy();
+    // A button face holds no black but its labels.
+    for (int k = 0; k < 11; ++k)
+        for (int y = 422; y <= 451; ++y)
+            for (int x = 50 * k + 1; x <= 50 * k + 40; ++x)
+                ASSERT_EQ(at(bar, x, y) == Black, at(reference, x, y) == Black) << "button " << k << " at " << x << "," << y;
+
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    ClearViewPort();
+    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
+    SetTextStyle(GothicFont, HorizDir, 2);
+    SetColor(Red);
+    OutTextXY(548, 0, "Vexilo");
+    SetTextStyle(SmallFont, HorizDir, 5);
+    SetColor(LightGreen);
+    OutTextXY(555, 25, "Ver. 1.1");
+    const std::string title = screenCopy();
+    for (int y = 421; y <= 479; ++y)
+        for (int x = 541; x <= 639; ++x) ASSERT_EQ(at(bar, x, y), at(title, x, y)) << x << "," << y;
+}
+
 // A redraw is busy drawing even where it repaints the same pixels: it must
 // never wait in the host (a waiting point per cell blocks ~10 ms each).
 TEST_F(MainScreenTest, RedrawNeverWaitsEvenOverAnUnchangedScreen) {
