@@ -12,6 +12,13 @@ namespace {
 
 class MainScreenTest : public testing::ScreenFixture {
 protected:
+    // The three label lines of each menu button.
+    static constexpr const char* labels[11][3] = {
+        {"Load/", "Merge", "Icons"}, {"Save", "Icons", ""},     {"List", "Files", ""},
+        {"Export", "Icon", ""},      {"Edit", "Icon", ""},      {"Redraw", "Entire", "Screen"},
+        {"Delete", "Icon", ""},      {" Un-", "delete", "Icon"}, {"Clear", " All", "Icons"},
+        {"Add", "Blank", "Icon"},    {"Quit", "VEXI-", "LO"}};
+
     // Runs the command loop as start-up does; true when the script ran out
     // (the loop was still waiting), false when the loop returned.
     bool runLoop(std::string_view script) {
@@ -64,11 +71,6 @@ TEST_F(MainScreenTest, MenuBarButtonsLabelsTitleAndTheStateLeftBehind) {
     EXPECT_EQ(countColour(200, 200, 210, 210, LightRed), 121);
 
     // Each label line in black at x = 50k + 5, y = 4, 12, 20 in the bar.
-    const char* labels[11][3] = {
-        {"Load/", "Merge", "Icons"}, {"Save", "Icons", ""},     {"List", "Files", ""},
-        {"Export", "Icon", ""},      {"Edit", "Icon", ""},      {"Redraw", "Entire", "Screen"},
-        {"Delete", "Icon", ""},      {" Un-", "delete", "Icon"}, {"Clear", " All", "Icons"},
-        {"Add", "Blank", "Icon"},    {"Quit", "VEXI-", "LO"}};
     for (int k = 0; k < 11; ++k) {
         for (int line = 0; line < 3; ++line) {
             const int x = 50 * k + 5, y = 421 + 4 + 8 * line;
@@ -102,11 +104,6 @@ TEST_F(MainScreenTest, MenuBarTextsStandExactlyWhereTheyBelong) {
     const std::string bar = screenCopy();
     auto at = [](const std::string& screen, int x, int y) { return static_cast<uint8_t>(screen[y * 640 + x]); };
 
-    const char* labels[11][3] = {
-        {"Load/", "Merge", "Icons"}, {"Save", "Icons", ""},     {"List", "Files", ""},
-        {"Export", "Icon", ""},      {"Edit", "Icon", ""},      {"Redraw", "Entire", "Screen"},
-        {"Delete", "Icon", ""},      {" Un-", "delete", "Icon"}, {"Clear", " All", "Icons"},
-        {"Add", "Blank", "Icon"},    {"Quit", "VEXI-", "LO"}};
     paintScreen(0, 0, 639, 479, White);
     SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
     SetTextStyle(SmallFont, HorizDir, 4);
