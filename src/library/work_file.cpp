@@ -1,5 +1,6 @@
 #include "library/work_file.h"
 
+#include "dos/file_lock.h"
 #include "dos/record_file.h"
 #include "library/icon_record.h"
 
@@ -8,11 +9,15 @@ namespace vexilo {
 namespace {
 
 RecordFile workFile;
+FileLock workFileLock;
 
 // No icon has a number below 1; seek refuses -1 instead of overflowing.
 int32_t recordOf(int32_t n) { return n >= 1 ? n - 1 : -1; }
 
 }  // namespace
+
+void claimWorkFile() { workFileLock.acquire(workFileName); }
+void releaseWorkFile() { workFileLock.release(); }
 
 void createWorkFile() { workFile.create(workFileName, IconRecordBytes); }
 

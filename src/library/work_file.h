@@ -8,6 +8,11 @@ namespace vexilo {
 
 inline constexpr const char* workFileName = "TempSprt.A#$";
 
+// Claims the work file for this run before anything reads or empties it: a
+// second program started in the same directory ends with a runtime error
+// instead of emptying the library of the first. Held until releaseWorkFile.
+void claimWorkFile();
+void releaseWorkFile();
 void createWorkFile();  // creates or empties it, open for reading and writing
 int32_t iconCount();
 bool iconExists(int32_t n);

@@ -33,6 +33,7 @@ void shutDown() {
         closeWorkFile();
         eraseWorkFile();
     }
+    releaseWorkFile();
     leaveGraphics();
 }
 
@@ -43,6 +44,7 @@ void startAndRun() {
     registerDriversAndFonts();
     readConfiguration();
     requireIconDir();
+    claimWorkFile();
     recoverLeftoverWorkFile();
     createWorkFile();
     workFileOpen = true;
@@ -81,6 +83,7 @@ int runProgram(Host& h) {
         consoleLine(runtimeErrorReport(e));
         code = runtimeErrorExitCode(e.code);
     }
+    releaseWorkFile();
     detachHost();
     return code;
 }

@@ -1,5 +1,9 @@
 // The start-up and shutdown as the user meets them: the real programs run in
 // a fresh workspace, their console bytes and exit codes checked.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -185,6 +189,28 @@ TEST_F(LeftOver, LiveIconsGoToRecoveryFileInOrder) {
     EXPECT_FALSE(dir.exists(WorkFile));
     ASSERT_EQ(dir.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
     EXPECT_TRUE(dir.read("ICONS/RECOVER1.ico") == leadingRecord + iconPixels(1) + iconPixels(3));
+}
+
+TEST_F(LeftOver, WorkFileInUseByAnotherRunIsLeftAlone) {
+    // Another Vexilo in this directory holds its work file: this start must
+    // neither recover nor empty it.
+    const std::string library = record(iconPixels(1), 0) + record(iconPixels(2), 0);
+    dir.write(WorkFile, library);
+    int held = ::open((dir / WorkFile).c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    RunResult r = run();
+    ::close(held);
+    EXPECT_EQ(r.out, bannerLines + "Runtime error " + std::to_string(EWOULDBLOCK) + " at lock of TempSprt.A#$: " +
+                         "in use by another Vexilo in this directory\r\n");
+    EXPECT_EQ(r.exitCode, EWOULDBLOCK);
+    EXPECT_TRUE(dir.read(WorkFile) == library);
+    EXPECT_TRUE(dir.list("ICONS").empty());
+
+    // Once the other run has ended, the next start recovers as usual.
+    r = run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(dir.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
 }
 
 TEST_F(LeftOver, FifoInItsPlaceIsNoWorkFileToRecover) {
