@@ -118,10 +118,7 @@ void loadIconFile() {
         beep();
     } else {
         showProgress("READING ");
-        // Never past the size at opening: a file that grows while it is read
-        // (the work file itself, named on the prompt) would never end.
-        const int32_t sizeAtOpen = iconFileSize();
-        for (int32_t k = 1; k < sizeAtOpen && k < iconFileSize(); ++k) {
+        for (int32_t k = 1; k < iconFileSize(); ++k) {
             readIconFileRecord(k);
             recordBuffer.deleted = 0;
             appendIcon();

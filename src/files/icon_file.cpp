@@ -32,10 +32,12 @@ std::optional<SafeFile> writer;  // engaged from a good start to finish/abandon
 std::size_t bufferedBytes = 0;   // written to block, not yet to the file
 
 int readFd = -1;
-std::string readName;          // the host name, for the error report
-int64_t readBytes = 0;         // the size at opening; nobody else's to grow
-int32_t blockFirst = 0;        // block holds records blockFirst ..
-int32_t blockRecords = 0;      // .. blockFirst + blockRecords - 1
+std::string readName;  // the host name, for the error report
+// The size at opening: a file that grows while it is read (the work file
+// itself, named on the prompt) must still come to an end.
+int64_t readBytes = 0;
+int32_t blockFirst = 0;    // block holds records blockFirst ..
+int32_t blockRecords = 0;  // .. blockFirst + blockRecords - 1
 
 // Whether the host file `target` is the work file. Only an existing target
 // can be; the work file normally has its exact name in the current directory,
