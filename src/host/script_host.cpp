@@ -193,6 +193,17 @@ void ScriptHost::wait(const Frame& frame, int) {
         ++inputSerial;
         return;
     }
+    if (!pendingKeys_.empty()) {
+        // A program that read nothing since would lose them on a real
+        // keyboard too: then the rest is dropped and the script goes on.
+        size_t pushed = pushKeys(pendingKeys_);
+        std::string rest = pushed == 0 ? std::string() : pendingKeys_.substr(pushed);
+        pendingKeys_ = std::move(rest);
+        if (pushed > 0) {
+            ++inputSerial;
+            return;
+        }
+    }
     if (holding_) {
         if (clockMs_ < holdEndMs_) ++clockMs_;
         if (clockMs_ >= holdEndMs_) {
@@ -218,14 +229,12 @@ void ScriptHost::wait(const Frame& frame, int) {
 
 void ScriptHost::apply(const Step& step, const Frame& frame) {
     switch (step.op) {
-    case Op::Keys:
-        if (step.bytes.size() == 2 && step.bytes[0] == '\0') {
-            keys.pushExtended(static_cast<uint8_t>(step.bytes[1]));
-        } else {
-            for (char c : step.bytes) keys.push(static_cast<uint8_t>(c));
-        }
+    case Op::Keys: {
+        size_t pushed = pushKeys(step.bytes);
+        pendingKeys_ = step.bytes.substr(pushed);
         ++inputSerial;
         break;
+    }
     case Op::Move:
         mouse.x = step.x;
         mouse.y = step.y;
@@ -255,6 +264,15 @@ void ScriptHost::apply(const Step& step, const Frame& frame) {
     case Op::Hold:
         break;
     }
+}
+
+// As many codes as the keyboard buffer takes; an extended pair (a step of
+// its own) goes in whole or not at all.
+size_t ScriptHost::pushKeys(std::string_view codes) {
+    if (codes.size() == 2 && codes[0] == '\0') return keys.pushExtended(static_cast<uint8_t>(codes[1])) ? 2 : 0;
+    size_t pushed = 0;
+    while (pushed < codes.size() && keys.push(static_cast<uint8_t>(codes[pushed]))) ++pushed;
+    return pushed;
 }
 
 void ScriptHost::delay(const Frame&, int ms) {

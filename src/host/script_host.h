@@ -5,7 +5,8 @@
 // begins with "code " is always the code form). The whole script
 // is parsed before anything runs. One step is applied at each waiting point;
 // the button of a click is released at the next waiting point, which applies
-// nothing else. Time is virtual: only delay and hold advance it. The end of
+// nothing else; so does each later part of a text longer than the keyboard
+// buffer, as long as the program reads keys. Time is virtual: only delay and hold advance it. The end of
 // the script is a close request.
 #pragma once
 
@@ -82,6 +83,9 @@ private:
     bool mouseAbsent_ = false;
     bool displayOpen_ = false;
     bool closed_ = false;
+    // Codes of a text longer than the keyboard buffer still to be typed.
+    std::string pendingKeys_;
+    size_t pushKeys(std::string_view codes);
     uint16_t pendingRelease_ = 0;
     bool holding_ = false;
     uint64_t holdEndMs_ = 0;

@@ -148,6 +148,35 @@ TEST_F(ScriptHostTest, OneStepPerWaitAndTheEndIsACloseRequest) {
     EXPECT_EQ(host.nowMs(), 0u);             // waits take no time
 }
 
+// The keyboard buffer holds 255 codes; a longer text goes in as the program
+// reads, at the following waiting points, before any later step, and whole.
+TEST_F(ScriptHostTest, TextLongerThanTheKeyboardBufferArrivesWhole) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    ScriptHost host(ScriptHost::Text{"key " + text + "\nkey F1\nkey z"});
+    std::string typed;
+    int waits = 0;
+    try {
+        while (waits < 100) {
+            host.wait(screen.frame(), 10);
+            ++waits;
+            typed += drain(host.keys);
+        }
+    } catch (const HostClosed&) {
+    }
+    EXPECT_EQ(typed, text + std::string("\0;", 2) + "z");
+    EXPECT_EQ(waits, 5);  // 255 + 255 + 90 codes, then F1, then z
+
+    // A program that reads no keys loses the rest, as with a full keyboard
+    // buffer, and the script goes on.
+    ScriptHost deaf(ScriptHost::Text{"key " + text + "\nmove 7 8"});
+    deaf.wait(screen.frame(), 10);
+    deaf.wait(screen.frame(), 10);
+    EXPECT_EQ(deaf.mouse.x, 7);
+    EXPECT_EQ(drain(deaf.keys), text.substr(0, 255));
+    EXPECT_THROW(deaf.wait(screen.frame(), 10), HostClosed);
+}
+
 TEST_F(ScriptHostTest, ClickIsReleasedAtTheNextWaitingPointOnItsOwn) {
     ScriptHost host(ScriptHost::Text{"click 100 200 right\nclick 1 2\npress middle\nrelease middle\nclose"});
     host.wait(screen.frame(), 10);
