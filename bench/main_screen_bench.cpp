@@ -79,6 +79,15 @@ void BM_RedrawMainScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawMainScreen)->Unit(benchmark::kMicrosecond);
 
+// The same with an empty library: the menu bar alone, so that the grid's
+// share is the difference.
+void BM_RedrawMainScreenEmpty(benchmark::State& state) {
+    Workspace ws(0);
+    selectedIcon = 0;
+    for (auto _ : state) redrawMainScreen();
+}
+BENCHMARK(BM_RedrawMainScreenEmpty)->Unit(benchmark::kMicrosecond);
+
 void BM_DrawCell(benchmark::State& state) {
     Workspace ws(GridCells);
     selectedIcon = 0;
