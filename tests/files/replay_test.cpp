@@ -87,16 +87,23 @@ TEST_F(ReplayTest, FailedSaveKeepsTheLibrary) {
     EXPECT_EQ(beeps, 1);
 }
 
+// In the demo's icon files, as the screenshots are made: each script runs to
+// its end without a beep (a name it types is there), and Save's file holds
+// whole records.
 TEST_F(ReplayTest, DocumentationScripts) {
-    writeBytes(icons / "DEMO.ICO", Bytes(3 * IconBytes, 3));
+    for (const auto& e : fs::directory_iterator(fs::path(VEXILO_SOURCE_DIR) / "demo" / "ICONS"))
+        fs::copy(e.path(), icons / e.path().filename());
     for (const char* name : {"save", "file-list"}) {
         std::ifstream in(fs::path(VEXILO_SOURCE_DIR) / "docs" / (std::string(name) + ".replay"));
         std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(script.empty()) << name;
         EXPECT_EQ(replay(script), 0) << name;
         EXPECT_GT(fs::file_size(root / (std::string(name) + ".png")), 0u) << name;
+        EXPECT_EQ(fs::file_size(root / "tones.log"), 0u) << name << " beeped";
     }
-    EXPECT_EQ(records(icons / "MYLIB.ico").size(), 4u);
+    const auto saved = fs::file_size(icons / "MYLIB.ico");
+    EXPECT_GE(saved, static_cast<uintmax_t>(IconBytes));
+    EXPECT_EQ(saved % IconBytes, 0u);
 }
 
 }  // namespace
