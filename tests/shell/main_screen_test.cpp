@@ -428,6 +428,18 @@ TEST_F(MainScreenTest, ButtonHeldOnRedrawNeitherStopsTheGridNorActsAgain) {
     EXPECT_TRUE(cellTwoDamaged());
 }
 
+// The press on the editor's "Save changes and exit" box is still down when
+// the main screen comes back: it neither stops the grid nor acts there, even
+// dragged onto Add blank and held past the first repeat.
+TEST_F(MainScreenTest, ButtonHeldAcrossAnEditorExitIsIgnoredUntilReleased) {
+    appendFilled(3);
+    appendFilled(4);
+    EXPECT_TRUE(runLoop("key e\nmove 405 70\npress left\nhold 50\nmove 470 430\nhold 1000\nrelease left"));
+    EXPECT_EQ(iconCount(), 2);
+    EXPECT_EQ(pixel(cellX(2) + 15, cellY(2) + 15), colourMap[4]);
+    EXPECT_TRUE(framed(1));
+}
+
 // --- large libraries --------------------------------------------------------
 
 TEST_F(MainScreenTest, ThreeHundredIconsShowTheFirst273) {
