@@ -33,7 +33,7 @@ class PrivateXServer {
 public:
     PrivateXServer() {
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe2(fds, O_CLOEXEC) != 0) return;  // only the dup on fd 3 is inherited
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
