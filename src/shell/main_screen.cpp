@@ -69,11 +69,15 @@ int menuButtonAt(MousePoint p) {
 // A pass takes microseconds, so a held button would fire its command
 // hundreds of times a second; it repeats at the pace of a held key instead.
 Typematic buttonRepeat;
+// The menu button the held press began on, or -1. Only that button repeats:
+// a press begun elsewhere and dragged onto, say, Clear All does nothing.
+int pressedMenuButton = -1;
 
 // Buttons down when a screen is drawn belong to what led there.
 void forgetButtons() {
     mouseMaskHeldButtons();
     buttonRepeat.reset();
+    pressedMenuButton = -1;
 }
 
 // Whether a held button at p should act again: when its menu command is due,
@@ -84,7 +88,8 @@ bool heldActionDue(MousePoint p) {
         int32_t n = gridIcon(p);
         return n != selectedIcon && n <= iconCount();
     }
-    if (menuButtonAt(p) >= 0) return buttonRepeat.due(true);
+    const int k = menuButtonAt(p);
+    if (k >= 0 && k == pressedMenuButton) return buttonRepeat.due(true);
     return false;
 }
 
@@ -138,6 +143,7 @@ void innerPass() {
             // The repeat of a held button counts from its press.
             buttonRepeat.reset();
             buttonRepeat.due(true);
+            pressedMenuButton = menuButtonAt(press.at);
             break;
         }
         if (now.buttons != 0 && heldActionDue(now.at)) {

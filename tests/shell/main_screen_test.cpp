@@ -400,6 +400,22 @@ TEST_F(MainScreenTest, DraggingAHeldButtonAcrossTheGridSelects) {
     EXPECT_FALSE(framed(2));
 }
 
+TEST_F(MainScreenTest, AHeldButtonDraggedOntoAMenuButtonRunsNothing) {
+    // Begun on a cell, or on Add blank, and dragged onto Clear All (k = 8)
+    // and held there well past the repeat delay: only the button a press
+    // began on repeats, so no library is cleared by a slip of the mouse.
+    for (const char* start : {"move 10 10", "move 470 430"}) {
+        SCOPED_TRACE(start);
+        closeWorkFile();
+        createWorkFile();
+        for (int i = 0; i < 3; ++i) appendFilled(3);
+        const int32_t before = iconCount();
+        EXPECT_TRUE(runLoop(std::string(start) + "\npress left\nmove 420 430\nhold 1000\nrelease left"));
+        EXPECT_GE(iconCount(), before) << "Clear ran";
+        EXPECT_LE(iconCount(), before + 1) << "at most the one Add blank of the press";
+    }
+}
+
 TEST_F(MainScreenTest, ButtonHeldOnRedrawNeitherStopsTheGridNorActsAgain) {
     appendFilled(3);
     appendFilled(4);
