@@ -5,7 +5,6 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
-#include "ui/host_link.h"
 #include "ui/mouse.h"
 #include "ui/typematic.h"
 
@@ -59,14 +58,14 @@ struct ButtonControl {
     bool wouldRepeat(Target t) const {
         if (t != heldOn) return true;
         Typematic probe = repeat;
-        return probe.due(true, host().nowMs());
+        return probe.due(true);
     }
     bool commandDue(Target t) {
         if (t != heldOn) {
             repeat.reset();
             heldOn = t;
         }
-        return repeat.due(true, host().nowMs());
+        return repeat.due(true);
     }
 };
 
@@ -106,24 +105,23 @@ bool passWouldAct(uint16_t buttons, const Hit& hit) {
     }
 }
 
-// The position that belongs to the button reading just taken. A poll of its
-// own would be a second reading, and with nothing drawn in between it is a
-// waiting point: a short click could come and go between the two.
-MousePoint pointerAtReading() { return {host().mouse.x, host().mouse.y}; }
-
 // Shows the cursor until a button press, or a held button that has
 // something to do, and returns the button word of that reading.
 uint16_t waitForAction() {
     mouseShow();
     uint16_t buttons;
     for (;;) {
-        buttons = buttonState();
+        // Buttons and position from one reading: a poll of its own for the
+        // position would be a second reading, and with nothing drawn in
+        // between a waiting point, where a short click could come and go.
+        const MouseReading reading = mouseReading();
+        buttons = reading.buttons;
         for (ButtonControl* b : {&rightButton, &leftButton})
             if (!(buttons & b->bit)) b->release();
         freshButtons = static_cast<uint16_t>(buttons & ~heldButtons);
         heldButtons = buttons;
         if (freshButtons) break;
-        if (passWouldAct(buttons, hitAt(pointerAtReading()))) break;
+        if (passWouldAct(buttons, hitAt(reading.at))) break;
     }
     mouseHide();
     return buttons;
