@@ -16,7 +16,7 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
 
 ErrorHandler previousHandler = nullptr;
-Sync sync = nullptr;
+Sync syncDisplay = nullptr;
 bool handlerInstalled = false;
 Display* guardedDisplay = nullptr;
 Window guardedWindow = 0;
@@ -42,8 +42,8 @@ void installHandler() {
     void* xlib = SDL_LoadObject("libX11.so.6");
     if (!xlib) return;
     auto setHandler = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-    sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"));
-    if (!setHandler || !sync) return;
+    syncDisplay = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"));
+    if (!setHandler || !syncDisplay) return;
     previousHandler = setHandler(onXError);
     handlerInstalled = true;  // the library stays loaded: SDL holds it too
 }
@@ -64,7 +64,7 @@ void releaseX11Window() {
     if (guardedWindow == 0) return;
     // The errors of destroying a lost window come back later, when SDL may
     // have put Xlib's handler back: take them in while ours is there.
-    if (windowLost) sync(guardedDisplay, False);
+    if (windowLost) syncDisplay(guardedDisplay, False);
     else guardedWindow = 0;
 }
 
