@@ -40,15 +40,23 @@ private:
     std::size_t at_ = 0;
 };
 
-uint8_t before[ScreenHeight * ScreenWidth];
+// The pixels as of the last content version seen.
+uint8_t shadow[ScreenHeight * ScreenWidth];
 
 void check(bool ok) {
     if (!ok) std::abort();
 }
 
 void checkScreen() {
+    // Eight pixels at a time: a colour number above 15 has a high bit set.
     const uint8_t* p = graph::pixels();
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) check(p[i] <= 15);
+    uint64_t high = 0;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, sizeof eight);
+        high |= eight;
+    }
+    check((high & 0xF0F0F0F0F0F0F0F0u) == 0);
     const Rgb6* palette = graph::palette();
     for (int i = 0; i < 16; ++i) check(palette[i].r <= 63 && palette[i].g <= 63 && palette[i].b <= 63);
     check(GetMaxX() == ScreenWidth - 1 && GetMaxY() == ScreenHeight - 1);
@@ -62,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int driver = VGA, mode = VGAHi;
     InitGraph(driver, mode, "");
 
+    std::memcpy(shadow, graph::pixels(), sizeof shadow);
+    uint64_t version = graph::contentVersion();
     for (int op = 0; op < 48 && !in.empty(); ++op) {
-        std::memcpy(before, graph::pixels(), sizeof before);
-        const uint64_t version = graph::contentVersion();
         switch (in.byte() % 16) {
         case 0: {
             int x1 = in.wild(), y1 = in.wild(), x2 = in.wild(), y2 = in.wild();
@@ -128,7 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 14: InitGraph(driver, mode, ""); break;
         default: (void)GetColor(); break;
         }
-        if (std::memcmp(before, graph::pixels(), sizeof before) != 0) check(graph::contentVersion() != version);
+        if (graph::contentVersion() == version) {
+            check(std::memcmp(shadow, graph::pixels(), sizeof shadow) == 0);
+        } else {
+            version = graph::contentVersion();
+            std::memcpy(shadow, graph::pixels(), sizeof shadow);
+        }
     }
     checkScreen();
     return 0;
