@@ -677,7 +677,12 @@ TEST(Soak, SeededSessionKeepsTheLibraryAndEveryFileWhole) {
                         Check::EditAbort, Check::Save, Check::Export, Check::Load, Check::Clear, Check::Grew})
             EXPECT_GT(host.actions(c), 0) << "no action of kind " << static_cast<int>(c);
     }
-    std::printf("soak: %llu waiting points\n", static_cast<unsigned long long>(host.waits()));
+    std::printf("soak: %llu waiting points; adds %d, selects %d, deletes %d, undeletes %d, edits saved %d, "
+                "aborted %d, saves %d, exports %d, loads %d, clears %d\n",
+                static_cast<unsigned long long>(host.waits()), host.actions(Check::Add), host.actions(Check::Select),
+                host.actions(Check::Delete), host.actions(Check::Undelete), host.actions(Check::EditSave),
+                host.actions(Check::EditAbort), host.actions(Check::Save), host.actions(Check::Export),
+                host.actions(Check::Load), host.actions(Check::Clear));
 }
 
 }  // namespace
