@@ -38,16 +38,17 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/install-deps --test installs it)"
-        exit 77
-    fi
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed (scripts/install-deps --test installs it)"
+    exit 77
+fi
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps --test installs it)"
 done
 
-# Xvfb picks a free display itself and writes its number to fd 3: no race
-# with other servers or with a parallel test. The screen is larger than the
-# window, so that the pointer can leave it.
+# Xvfb picks a free display itself and writes its number to fd 3, so tests
+# in parallel and other servers on the machine keep out of each other's way.
+# The screen is larger than the window, so that the pointer can leave it.
 start_xvfb() {
     : >"$work/display"
     Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
