@@ -47,11 +47,16 @@ for tool in xdotool import; do
 done
 
 # Xvfb picks a free display itself and writes its number to fd 3, so tests
-# in parallel and other servers on the machine keep out of each other's way.
-# The screen is larger than the window, so that the pointer can leave it.
+# in parallel and other servers on the machine keep out of each other's way
+# (it skips a number whose abstract socket is taken, which a server of
+# another file-system namespace may hold unseen). The screen is larger than
+# the window, so that the pointer can leave it, and its odd height tells
+# this server from any other that might answer on the same number.
+screen_h=$(( 1100 + RANDOM % 100 ))
 start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "1920x${screen_h}x24" -nolisten tcp 3>"$work/display" \
+         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [[ -s "$work/display" ]] && break
@@ -60,13 +65,18 @@ start_xvfb() {
     done
     [[ -s "$work/display" ]] || return 1
     export DISPLAY=":$(head -n1 "$work/display")"
-    # The server that answers there must be this one (its screen size).
-    [[ "$(xdotool getdisplaygeometry 2>/dev/null)" == "1920 1200" ]]
+    [[ "$(xdotool getdisplaygeometry 2>/dev/null)" == "1920 $screen_h" ]]
 }
 
 stop_started() {
-    [[ -n "$vexilo_pid" ]] && { kill -KILL "$vexilo_pid" 2>/dev/null; wait "$vexilo_pid" 2>/dev/null; }
-    [[ -n "$xvfb_pid" ]] && { kill -TERM "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    if [[ -n "$vexilo_pid" ]]; then
+        kill -KILL "$vexilo_pid" 2>/dev/null || true
+        wait "$vexilo_pid" 2>/dev/null || true
+    fi
+    if [[ -n "$xvfb_pid" ]]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     vexilo_pid="" xvfb_pid=""
 }
 
@@ -96,9 +106,9 @@ for attempt in 1 2 3; do
     if start_xvfb; then
         xvfb_started=yes
         start_vexilo && break
-        echo "attempt $attempt: vexilo could not open its window on $DISPLAY: $(cat "$work/vexilo.err")"
+        echo "attempt $attempt: vexilo could not open its window on $DISPLAY: $(cat "$work/vexilo.err" 2>/dev/null)"
     else
-        echo "attempt $attempt: Xvfb did not start: $(cat "$work/xvfb.log")"
+        echo "attempt $attempt: Xvfb did not start, or another server answers on ${DISPLAY:-its display}: $(cat "$work/xvfb.log" 2>/dev/null)"
     fi
     stop_started
     rm -f "$ws/TempSprt.A#\$"
