@@ -20,6 +20,9 @@ Sync syncDisplay = nullptr;
 bool handlerInstalled = false;
 Display* guardedDisplay = nullptr;
 Window guardedWindow = 0;
+// The window we destroyed ourselves: a request SDL still had queued for it
+// (a wake-up event sent to it) fails harmlessly after the fact.
+Window retiredWindow = 0;
 bool windowLost = false;
 
 int onXError(Display* display, XErrorEvent* error) {
@@ -30,6 +33,9 @@ int onXError(Display* display, XErrorEvent* error) {
         requestClose();
         return 0;
     }
+    const bool aboutRetiredWindow = retiredWindow != 0 && error->resourceid == retiredWindow &&
+                                    (error->error_code == BadWindow || error->error_code == BadDrawable);
+    if (aboutRetiredWindow) return 0;
     // Once the window is gone, the shutdown's own requests on what hung on
     // it (its surface, its input context) fail too; none of that matters.
     if (windowLost) return 0;
@@ -64,8 +70,12 @@ void releaseX11Window() {
     if (guardedWindow == 0) return;
     // The errors of destroying a lost window come back later, when SDL may
     // have put Xlib's handler back: take them in while ours is there.
-    if (windowLost) syncDisplay(guardedDisplay, False);
-    else guardedWindow = 0;
+    if (windowLost) {
+        syncDisplay(guardedDisplay, False);
+    } else {
+        retiredWindow = guardedWindow;
+        guardedWindow = 0;
+    }
 }
 
 bool x11WindowLost() { return windowLost; }

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <X11/Xlib.h>
+
 #include "host/close_signals.h"
 #include "host/sdl_host.h"
 #include "host/sdl_x11_guard.h"
@@ -89,6 +92,59 @@ int runHostWhoseWindowIsDestroyed() {
     }
     if (!closed) return NoHostClosed;
     return x11WindowLost() ? Closed : NotSeenAsLost;
+}
+
+// After the program closed its own window, a request still queued for it
+// (SDL's wake-up event) fails with BadWindow; that must not end the process.
+int runHostThatSendsToItsClosedWindow() {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    clearCloseRequest();
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(SDL_LoadFunction(xlib, "XOpenDisplay"));
+    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(SDL_LoadFunction(xlib, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(SDL_LoadFunction(xlib, "XSync"));
+    if (!openDisplay || !sendEvent || !sync) return NoVideo;
+    std::vector<uint8_t> pixels(ScreenWidth * ScreenHeight, 1);
+    Rgb6 palette[16] = {};
+    Frame frame{pixels.data(), palette, false, 1};
+    SdlHost host;
+    if (!host.pointerAvailable()) return NoVideo;
+    host.openDisplay();
+    if (!host.displayOpen()) return NoVideo;
+    host.wait(frame, 10);
+    FILE* search = popen("xdotool search --name '^Vexilo$'", "r");
+    unsigned long id = 0;
+    if (!search || fscanf(search, "%lu", &id) != 1) return NoVideo;
+    pclose(search);
+    host.closeDisplay();
+    Display* other = openDisplay(nullptr);
+    if (!other) return NoVideo;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.format = 32;
+    sendEvent(other, id, False, 0, &event);
+    sync(other, False);  // the BadWindow arrives here
+    return closeRequested() ? NoHostClosed : Closed;
+}
+
+TEST(SdlLostWindow, ARequestForTheWindowClosedAtQuitIsHarmless) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    PrivateXServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("DISPLAY", server.display().c_str(), 1);
+        _exit(runHostThatSendsToItsClosedWindow());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the host process died of signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == NoVideo) GTEST_SKIP() << "no X11 window could be made";
+    // 1 is Xlib's default error handler ending the process.
+    EXPECT_EQ(WEXITSTATUS(status), Closed);
 }
 
 TEST(SdlLostWindow, AWindowDestroyedFromOutsideIsACloseRequest) {
