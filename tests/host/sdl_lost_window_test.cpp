@@ -129,7 +129,8 @@ int runHostThatSendsToItsClosedWindow() {
     return closeRequested() ? NoHostClosed : Closed;
 }
 
-TEST(SdlLostWindow, ARequestForTheWindowClosedAtQuitIsHarmless) {
+// Runs body in a child process on a private Xvfb and checks how it ended.
+void expectChildClosesCleanly(int (*body)()) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     PrivateXServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb could not start";
@@ -137,25 +138,7 @@ TEST(SdlLostWindow, ARequestForTheWindowClosedAtQuitIsHarmless) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("DISPLAY", server.display().c_str(), 1);
-        _exit(runHostThatSendsToItsClosedWindow());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the host process died of signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == NoVideo) GTEST_SKIP() << "no X11 window could be made";
-    // 1 is Xlib's default error handler ending the process.
-    EXPECT_EQ(WEXITSTATUS(status), Closed);
-}
-
-TEST(SdlLostWindow, AWindowDestroyedFromOutsideIsACloseRequest) {
-    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    PrivateXServer server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not start";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("DISPLAY", server.display().c_str(), 1);
-        _exit(runHostWhoseWindowIsDestroyed());
+        _exit(body());
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -163,6 +146,14 @@ TEST(SdlLostWindow, AWindowDestroyedFromOutsideIsACloseRequest) {
     if (WEXITSTATUS(status) == NoVideo) GTEST_SKIP() << "no X11 window could be made or closed";
     // 1 is Xlib's default error handler ending the process.
     EXPECT_EQ(WEXITSTATUS(status), Closed);
+}
+
+TEST(SdlLostWindow, ARequestForTheWindowClosedAtQuitIsHarmless) {
+    expectChildClosesCleanly(runHostThatSendsToItsClosedWindow);
+}
+
+TEST(SdlLostWindow, AWindowDestroyedFromOutsideIsACloseRequest) {
+    expectChildClosesCleanly(runHostWhoseWindowIsDestroyed);
 }
 
 }  // namespace
