@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "support/program_workspace.h"
 #include "host/script_host.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
@@ -46,30 +47,11 @@ public:
     }
 };
 
-class EditorSession : public ::testing::Test {
+class EditorSession : public ProgramWorkspace {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexilo-editor-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        oldDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        detachHost();
-        graph::reset();
-        resetInputPoll();
-        int driver = VGA, mode = VGAHi;
-        InitGraph(driver, mode, "");
-        SetTextStyle(SmallFont, HorizDir, 4);  // as the main screen leaves it
-        createWorkFile();
-        makeBlank(recordBuffer);
-    }
-
     void TearDown() override {
-        detachHost();
+        ProgramWorkspace::TearDown();
         host_.reset();
-        closeWorkFile();
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
     }
 
     static IconImage pictureOf(const std::function<uint8_t(int, int)>& paint) {
@@ -81,10 +63,9 @@ protected:
     static IconImage blankPicture() {
         return pictureOf([](int, int) { return ClearPixel; });
     }
+    using ProgramWorkspace::appendPicture;
     static void appendPicture(const IconImage& p, uint8_t deleted = 0) {
-        recordBuffer.pixels = p;
-        recordBuffer.deleted = deleted;
-        appendIcon();
+        appendPicture([&p](int x, int y) { return p.at(x, y); }, deleted);
     }
 
     // Runs editIcon(n); true when it returned, false when the script ran out.
@@ -110,8 +91,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    static int pixel(int x, int y) { return graph::pixelAt(x, y); }
-
     // The colour inside a magnified cell, off its X: black for a clear pixel.
     static int cellColour(int x, int y) { return pixel(10 * x + 25, 10 * y + 53); }
 
@@ -125,10 +104,6 @@ protected:
     }
 
     std::optional<HookedHost> host_;
-    std::string dir_;
-
-private:
-    std::filesystem::path oldDir_;
 };
 
 }  // namespace vexilo::testing

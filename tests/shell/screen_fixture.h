@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "host/script_host.h"
+#include "support/program_workspace.h"
 
 #include "library/command_state.h"
 #include "library/grid_cell.h"
@@ -46,35 +47,8 @@ public:
     bool fired = false;
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public ProgramWorkspace {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexilo-screen-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        oldDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        detachHost();
-        graph::reset();
-        int driver = VGA, mode = VGAHi;
-        InitGraph(driver, mode, "");
-        createWorkFile();
-        selectedIcon = 0;
-        framedIcon = 0;
-        commandKey = NoCommand;
-        extendedKey = 0;
-        makeBlank(recordBuffer);
-    }
-
-    void TearDown() override {
-        detachHost();
-        resetInputPoll();
-        setCursorVisible(false);
-        closeWorkFile();
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
-    }
-
     // Attaches a script host made from the script text, with nothing seen of
     // it yet and no button held.
     HookedScriptHost& attachScript(std::string_view script) {
@@ -95,21 +69,12 @@ protected:
         return false;
     }
 
-    // Appends an icon whose pixel (x, y) is paint(x, y).
-    static void appendPicture(const std::function<uint8_t(int, int)>& paint, uint8_t deleted = 0) {
-        for (int x = 1; x <= IconSize; ++x)
-            for (int y = 1; y <= IconSize; ++y) recordBuffer.pixels.at(x, y) = paint(x, y);
-        recordBuffer.deleted = deleted;
-        appendIcon();
-    }
     static void appendBlank(uint8_t deleted = 0) {
         appendPicture([](int, int) { return ClearPixel; }, deleted);
     }
     static void appendFilled(uint8_t slot, uint8_t deleted = 0) {
         appendPicture([slot](int, int) { return slot; }, deleted);
     }
-
-    static int pixel(int x, int y) { return graph::pixelAt(x, y); }
 
     // Paints the screen square x1..x2 by y1..y2 in one colour, whatever the viewport.
     static void paintScreen(int x1, int y1, int x2, int y2, int colour) {
@@ -138,8 +103,6 @@ protected:
     }
 
     std::unique_ptr<HookedScriptHost> host_;
-    std::filesystem::path dir_;
-    std::filesystem::path oldDir_;
 };
 
 }  // namespace vexilo::testing

@@ -1,0 +1,69 @@
+// The program's state made fresh for one in-process test: a temporary
+// directory as the current one, graphics mode on a black screen, an empty
+// work file, a blank record buffer and no command, host or cursor.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "library/command_state.h"
+#include "library/icon_record.h"
+#include "library/work_file.h"
+#include "ui/graph/graph.h"
+#include "ui/host_link.h"
+#include "ui/input_poll.h"
+
+namespace vexilo::testing {
+
+class ProgramWorkspace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexilo-workspace-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        detachHost();
+        graph::reset();
+        resetInputPoll();
+        int driver = VGA, mode = VGAHi;
+        InitGraph(driver, mode, "");
+        SetTextStyle(SmallFont, HorizDir, 4);  // as the main screen leaves it
+        createWorkFile();
+        selectedIcon = 0;
+        framedIcon = 0;
+        commandKey = NoCommand;
+        extendedKey = 0;
+        makeBlank(recordBuffer);
+    }
+
+    void TearDown() override {
+        detachHost();
+        resetInputPoll();
+        setCursorVisible(false);
+        closeWorkFile();
+        std::filesystem::current_path(oldDir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static int pixel(int x, int y) { return graph::pixelAt(x, y); }
+
+    // Appends an icon whose pixel (x, y) is paint(x, y).
+    static void appendPicture(const std::function<uint8_t(int, int)>& paint, uint8_t deleted = 0) {
+        for (int x = 1; x <= IconSize; ++x)
+            for (int y = 1; y <= IconSize; ++y) recordBuffer.pixels.at(x, y) = paint(x, y);
+        recordBuffer.deleted = deleted;
+        appendIcon();
+    }
+
+    std::string dir_;
+
+private:
+    std::filesystem::path oldDir_;
+};
+
+}  // namespace vexilo::testing
