@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,11 @@ bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool wri
     return true;
 }
 
+void RecordFile::closeQuietly() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 void RecordFile::close() {
     if (fd_ < 0) return;  // closing twice is harmless, as at shutdown after a failed create
     int fd = fd_;
@@ -90,21 +96,28 @@ int32_t RecordFile::size() {
     return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
 }
 
-void RecordFile::read(void* record) {
+void RecordFile::read(void* record) { readRecords(record, 1); }
+
+int32_t RecordFile::readRecords(void* records, int32_t maxRecords) {
     if (fd_ < 0) fail("read", EBADF);
-    auto* p = static_cast<char*>(record);
-    std::size_t left = recordSize_;
-    while (left > 0) {
-        ssize_t n = ::pread(fd_, p, left, position_);
+    const int64_t available = position_ < sizeBytes_ ? (sizeBytes_ - position_) / recordSize_ : 0;
+    const int64_t wanted = std::max<int64_t>(1, std::min<int64_t>(maxRecords, available));
+    auto* p = static_cast<char*>(records);
+    const std::size_t size = static_cast<std::size_t>(wanted) * recordSize_;
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd_, p + got, size - got, position_ + static_cast<int64_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("read", errno);
         }
-        if (n == 0) fail("read", ShortReadError);
-        p += n;
-        position_ += n;
-        left -= static_cast<std::size_t>(n);
+        if (n == 0) break;  // the file was cut short since it was opened
+        got += static_cast<std::size_t>(n);
     }
+    const std::size_t whole = got / recordSize_;
+    if (whole == 0) fail("read", ShortReadError);
+    position_ += static_cast<int64_t>(whole) * recordSize_;
+    return static_cast<int32_t>(whole);
 }
 
 void RecordFile::write(const void* record) {

@@ -24,6 +24,11 @@ public:
     void seek(int32_t record);
     int32_t size();  // whole records, as opened plus what was written since
     void read(void* record);
+    // Reads whole records from the position on: as many as maxRecords and
+    // the file's size allow, at least one (else the short-read error).
+    // Returns how many; the position advances past them.
+    int32_t readRecords(void* records, int32_t maxRecords);
+    void closeQuietly() noexcept;  // for unwinding: no report
     void write(const void* record);
 
     const std::string& hostName() const { return hostName_; }

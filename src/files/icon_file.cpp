@@ -1,21 +1,18 @@
-// The one icon-file handle: a SafeFile for writing, a read-only descriptor
+// The one icon-file handle: a SafeFile for writing, a read-only record file
 // for reading. Records move through one block of memory, so a file costs one
 // write() and a large file is read a block of records per system call.
 #include "files/icon_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "dos/paths.h"
-#include "dos/runtime_error.h"
+#include "dos/record_file.h"
 #include "dos/safe_file.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
@@ -31,11 +28,9 @@ std::array<uint8_t, BlockRecords * IconFileRecordBytes> block;
 std::optional<SafeFile> writer;  // engaged from a good start to finish/abandon
 std::size_t bufferedBytes = 0;   // written to block, not yet to the file
 
-int readFd = -1;
-std::string readName;  // the host name, for the error report
-// The size at opening: a file that grows while it is read (the work file
-// itself, named on the prompt) must still come to an end.
-int64_t readBytes = 0;
+// Its size is the one found at opening, so a file that grows while it is
+// read (the work file itself, named on the prompt) still comes to an end.
+RecordFile reader;
 int32_t blockFirst = 0;    // block holds records blockFirst ..
 int32_t blockRecords = 0;  // .. blockFirst + blockRecords - 1
 
@@ -58,27 +53,6 @@ bool flushBlock() {
 bool failWrite() {
     abandonIconFile();
     return false;
-}
-
-[[noreturn]] void failRead(const char* operation, int code) {
-    const char* text = code == ShortReadError ? "fewer bytes than one record" : std::strerror(code);
-    throw RuntimeError{code, std::string(operation) + " of " + readName + ": " + text};
-}
-
-// As many whole records from k on as the block holds and the file has; at
-// least record k itself, or the read fails as a record read would.
-void fillBlock(int32_t k) {
-    const int64_t start = static_cast<int64_t>(k) * IconFileRecordBytes;
-    std::size_t got = 0;
-    while (got < IconFileRecordBytes) {
-        ssize_t n = ::pread(readFd, block.data() + got, block.size() - got, static_cast<off_t>(start + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failRead("read", errno);
-        if (n == 0) failRead("read", ShortReadError);
-        got += static_cast<std::size_t>(n);
-    }
-    blockFirst = k;
-    blockRecords = static_cast<int32_t>(got / IconFileRecordBytes);
 }
 
 }  // namespace
@@ -117,51 +91,33 @@ void abandonIconFile() {
 
 bool openIconFileForReading() {
     closeIconFile();
-    readName = hostPath(fileName);
-    // Only regular files: a directory opens read-only on the host, and a
-    // FIFO or device would block or never end. A NUL would cut the name.
-    struct stat st;
-    if (readName.find('\0') != std::string::npos || stat(readName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    int fd = ::open(readName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    readFd = fd;
-    readBytes = st.st_size;
-    blockRecords = 0;
-    return true;
+    // Refuses what is not a regular file: a directory opens read-only on the
+    // host, and a FIFO or device would block or never end.
+    return reader.tryOpen(fileName, IconFileRecordBytes, false);
 }
 
-int32_t iconFileSize() {
-    if (readFd < 0) return 0;
-    int64_t records = readBytes / IconFileRecordBytes;
-    return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
-}
+int32_t iconFileSize() { return reader.isOpen() ? reader.size() : 0; }
 
 void readIconFileRecord(int32_t k) {
-    if (readFd < 0) failRead("read", EBADF);
-    if (k < 0) failRead("seek", EINVAL);
-    if (k < blockFirst || k >= blockFirst + blockRecords) fillBlock(k);
+    if (k < blockFirst || k >= blockFirst + blockRecords) {
+        blockRecords = 0;
+        reader.seek(k);
+        blockRecords = reader.readRecords(block.data(), BlockRecords);
+        blockFirst = k;
+    }
     std::memcpy(recordBuffer.pixels.bytes.data(),
                 block.data() + static_cast<std::size_t>(k - blockFirst) * IconFileRecordBytes, IconFileRecordBytes);
 }
 
 void closeIconFile() {
-    if (readFd < 0) return;
-    int fd = readFd;
-    readFd = -1;  // released even when close reports an error
     blockRecords = 0;
-    if (::close(fd) != 0) failRead("close", errno);
+    reader.close();
 }
 
 void releaseIconFile() noexcept {
     writer.reset();  // its destructor abandons the unfinished file
     bufferedBytes = 0;
-    if (readFd >= 0) ::close(readFd);  // without reporting
-    readFd = -1;
+    reader.closeQuietly();
     blockRecords = 0;
 }
 

@@ -52,6 +52,24 @@ TEST_F(RecordFileTest, CreateEmptiesAnExistingFileAndMatchesCase) {
     EXPECT_EQ(contentOf("Lib.ico"), std::string(900, 'a'));
 }
 
+TEST_F(RecordFileTest, ReadRecordsTakesWhatTheFileHoldsAndAtLeastOne) {
+    // Five whole records and a partial one: blocks of up to three from
+    // record 1 give 3, then 1 (the partial record is no record), then the
+    // short-read error, and each block holds the records in order.
+    std::string bytes;
+    for (char c = 'a'; c <= 'e'; ++c) bytes += std::string(Rec, c);
+    makeFile("big.ico", bytes + std::string(450, 'z'));
+    RecordFile f;
+    ASSERT_TRUE(f.tryOpen("big.ico", Rec, false));
+    std::array<char, 3 * Rec> block{};
+    f.seek(1);
+    ASSERT_EQ(f.readRecords(block.data(), 3), 3);
+    EXPECT_EQ(std::string(block.data(), 3 * Rec), bytes.substr(Rec, 3 * Rec));
+    ASSERT_EQ(f.readRecords(block.data(), 3), 1);
+    EXPECT_EQ(std::string(block.data(), Rec), std::string(Rec, 'e'));
+    EXPECT_EQ(thrownBy([&] { f.readRecords(block.data(), 3); }).code, ShortReadError);
+}
+
 TEST_F(RecordFileTest, SizeCountsWholeRecordsOnly) {
     const struct {
         std::size_t bytes;
