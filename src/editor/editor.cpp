@@ -21,19 +21,15 @@ struct Hit {
     int x, y;  // grid cell 1..30, or x = palette slot 0..16
 };
 
-bool inRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
-}
-
 // The dispatch rectangles in their order; the cell or slot comes from the
 // same reading, so it always belongs to the rectangle hit.
 Hit hitAt(MousePoint p) {
-    if (inRect(p, 30, 60, 329, 359)) return {Target::Grid, (p.x - 20) / 10, (p.y - 50) / 10};
-    if (inRect(p, 5, 375, 423, 395)) return {Target::Palette, (p.x - 5) / 25, 0};
+    if (pointInRect(p, 30, 60, 329, 359)) return {Target::Grid, (p.x - 20) / 10, (p.y - 50) / 10};
+    if (pointInRect(p, 5, 375, 423, 395)) return {Target::Palette, (p.x - 5) / 25, 0};
     constexpr Target Commands[7] = {Target::Save,  Target::Abort,  Target::Fill, Target::FlipV,
                                     Target::FlipH, Target::Rotate, Target::Dot};
     for (int k = 0; k < 7; ++k)
-        if (inRect(p, 400, static_cast<uint16_t>(67 + 10 * k), 410, static_cast<uint16_t>(75 + 10 * k)))
+        if (pointInRect(p, 400, static_cast<uint16_t>(67 + 10 * k), 410, static_cast<uint16_t>(75 + 10 * k)))
             return {Commands[k], 0, 0};
     return {Target::None, 0, 0};
 }

@@ -49,11 +49,7 @@ bool isRedrawKey(uint8_t key) {
     }
 }
 
-bool inRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
-}
-
-bool inGrid(MousePoint p) { return inRect(p, 1, 1, 630, 390); }
+bool inGrid(MousePoint p) { return pointInRect(p, 1, 1, 630, 390); }
 
 int32_t gridIcon(MousePoint p) { return (p.x - 1) / 30 + ((p.y - 1) / 30) * GridColumns + 1; }
 
@@ -61,7 +57,7 @@ int32_t gridIcon(MousePoint p) { return (p.x - 1) / 30 + ((p.y - 1) / 30) * Grid
 int menuButtonAt(MousePoint p) {
     for (int k = 0; k < MenuButtons; ++k) {
         auto left = static_cast<uint16_t>(50 * k);
-        if (inRect(p, left, MenuTop, static_cast<uint16_t>(left + 38), MenuTop + 29)) return k;
+        if (pointInRect(p, left, MenuTop, static_cast<uint16_t>(left + 38), MenuTop + 29)) return k;
     }
     return -1;
 }

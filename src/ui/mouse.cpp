@@ -1,5 +1,7 @@
 #include "ui/mouse.h"
 
+#include <utility>
+
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
 
@@ -47,19 +49,14 @@ uint16_t buttonState() { return reading().buttons; }
 
 void mouseMoveTo(uint16_t x, uint16_t y) { host().warpPointer(x, y); }
 
-bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (x1 > x2) {
-        uint16_t t = x1;
-        x1 = x2;
-        x2 = t;
-    }
-    if (y1 > y2) {
-        uint16_t t = y1;
-        y1 = y2;
-        y2 = t;
-    }
-    MousePoint p = mousePosition();
+bool pointInRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
+}
+
+bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    return pointInRect(mousePosition(), x1, y1, x2, y2);
 }
 
 MouseReading mouseReading() {

@@ -21,6 +21,10 @@ bool rightPressed();
 uint16_t buttonState();
 void mouseMoveTo(uint16_t x, uint16_t y);
 bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+// The rule of mouseInRect (corners in either order, both bounds inclusive)
+// for a position already read, so that a hit test and what is derived from
+// the position share one reading.
+bool pointInRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 
 // Buttons and position of one and the same reading.
 struct MouseReading {
