@@ -1,6 +1,11 @@
 # vexilo_module(NAME DIR [GLOB pattern...] DEPS target...)
-# A library of every .cpp below DIR (matching GLOB when given), with src/ as
-# the include root. New files are picked up without editing this file.
+# A library of every .cpp below DIR (matching GLOB when given). New files are
+# picked up without editing this file.
+#
+# The module sees only its own layer and the layers of its DEPS, through an
+# include root of its own in the build tree (build/include/NAME/) holding one
+# link per visible layer: an include of a layer above it is not found, in
+# this module and in every target that compiles its sources.
 function(vexilo_module name dir)
   cmake_parse_arguments(M "" "" "GLOB;EXCLUDE;DEPS" ${ARGN})
   if(NOT M_GLOB)
@@ -20,6 +25,26 @@ function(vexilo_module name dir)
     set(sources "${empty}")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+
+  get_filename_component(layer "${dir}" NAME)
+  set(layers ${layer})
+  foreach(dep IN LISTS M_DEPS)
+    if(TARGET ${dep})
+      get_target_property(dep_layers ${dep} VEXILO_LAYERS)
+      if(dep_layers)
+        list(APPEND layers ${dep_layers})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES layers)
+  set(root "${PROJECT_BINARY_DIR}/include/${name}")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}")
+  foreach(visible IN LISTS layers)
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${visible}" "${root}/${visible}" SYMBOLIC)
+  endforeach()
+  set_target_properties(${name} PROPERTIES VEXILO_LAYERS "${layers}" VEXILO_INCLUDE_ROOT "${root}")
+  target_include_directories(${name} PUBLIC "${root}")
+  set_property(GLOBAL APPEND PROPERTY VEXILO_MODULES ${name})
 endfunction()
