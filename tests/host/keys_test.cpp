@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/cp437.h"
+#include "host/dom_keys.h"
 #include "host/host.h"
 #include "host/sdl_keys.h"
 
@@ -70,6 +71,65 @@ TEST(KeyDownMapping, Table) {
         DosKey got = mapKeyDown(c.key, c.scan, c.mod);
         EXPECT_EQ(got, c.expected) << SDL_GetKeyName(c.key) << " mod " << c.mod << ": got kind "
                                    << int{got.kind} << " code " << int{got.code};
+    }
+}
+
+// The browser's names for the same keys must type what the SDL host types.
+TEST(DomKeyDownMapping, Table) {
+    struct Case {
+        const char* code;
+        const char* key;
+        DomModifiers mod;
+        DosKey expected;
+        std::string text;
+    };
+    const DosKey none{DosKey::None, 0};
+    auto plain = [](uint8_t c) { return DosKey{DosKey::Plain, c}; };
+    auto ext = [](uint8_t c) { return DosKey{DosKey::Extended, c}; };
+    const DomModifiers no{}, num{false, false, false, true}, ctrl{true, false, false, false},
+        alt{false, true, false, false}, ctrlAlt{true, true, false, false}, altGr{true, true, true, false};
+    const Case cases[] = {
+        {"Enter", "Enter", no, plain(13), ""},
+        {"NumpadEnter", "Enter", num, plain(13), ""},
+        {"Enter", "Enter", alt, {DosKey::ToggleFullscreen, 0}, ""},
+        {"Escape", "Escape", no, plain(27), ""},
+        {"Backspace", "Backspace", no, plain(8), ""},
+        {"Tab", "Tab", no, plain(9), ""},
+        {"ArrowUp", "ArrowUp", no, ext(72), ""},
+        {"ArrowLeft", "ArrowLeft", num, ext(75), ""},
+        {"F1", "F1", no, ext(59), ""},
+        {"F10", "F10", no, ext(68), ""},
+        {"F11", "F11", no, none, ""},  // the browser's own: full screen
+        {"Delete", "Delete", no, ext(83), ""},
+        {"PageDown", "PageDown", no, ext(81), ""},
+        // Keypad: NumLock off gives the cursor keys, on gives digits as text.
+        {"Numpad8", "ArrowUp", no, ext(72), ""},
+        {"NumpadDecimal", "Delete", no, ext(83), ""},
+        {"Numpad5", "Clear", no, none, ""},
+        {"Numpad8", "8", num, none, "8"},
+        // Letters: text, or Ctrl+letter by the layout's letter.
+        {"KeyA", "a", no, none, "a"},
+        {"KeyA", "A", no, none, "A"},
+        {"KeyA", "a", ctrl, plain(1), ""},
+        {"KeyZ", "Z", ctrl, plain(26), ""},
+        {"KeyQ", "a", ctrl, plain(1), ""},    // an AZERTY A
+        {"KeyA", "\xD1\x84", ctrl, plain(1), ""},  // a Cyrillic layout: the key's place
+        {"KeyA", "a", ctrlAlt, none, ""},
+        {"KeyA", "a", alt, none, ""},
+        {"Digit1", "1", ctrl, none, ""},
+        {"Space", " ", no, none, " "},
+        {"KeyE", "\xC3\xA9", no, none, "\x82"},          // a character of code page 437
+        {"KeyQ", "@", altGr, none, "@"},                    // AltGr types, with Ctrl and Alt set
+        {"KeyE", "\xE2\x82\xAC", altGr, none, ""},       // the euro sign has no code
+        {"Quote", "Dead", no, none, ""},                    // a dead key types nothing yet
+        {"ShiftLeft", "Shift", no, none, ""},
+        {"", "Unidentified", no, none, ""},
+    };
+    for (const Case& c : cases) {
+        DomKeyDown got = mapDomKeyDown(c.code, c.key, c.mod);
+        EXPECT_EQ(got.key, c.expected) << c.code << " " << c.key << ": got kind " << int{got.key.kind} << " code "
+                                       << int{got.key.code};
+        EXPECT_EQ(got.text, c.text) << c.code << " " << c.key;
     }
 }
 
