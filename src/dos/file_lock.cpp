@@ -1,13 +1,13 @@
 #include "dos/file_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "dos/host_storage.h"
 #include "dos/paths.h"
 #include "dos/runtime_error.h"
 
@@ -21,7 +21,7 @@ void FileLock::acquire(std::string_view dosName) {
         int code = errno;
         throw RuntimeError{code, "lock of " + name + ": " + std::strerror(code)};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (lockExclusive(fd) != 0) {
         int code = errno;
         ::close(fd);
         std::string why = code == EWOULDBLOCK ? "in use by another Vexilo in this directory" : std::strerror(code);
@@ -32,6 +32,7 @@ void FileLock::acquire(std::string_view dosName) {
 
 void FileLock::release() {
     if (fd_ < 0) return;
+    unlockExclusive(fd_);
     ::close(fd_);
     fd_ = -1;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dos/host_storage.h"
+
 namespace vexilo {
 
 namespace {
@@ -109,7 +111,7 @@ bool SafeFile::commit() {
         error_ = errno;
         return false;
     }
-    int rc = ::fsync(dfd);
+    int rc = syncDirectory(dfd);
     int e = errno;
     ::close(dfd);
     // Some file systems cannot flush a directory; the rename is done there.
