@@ -4,14 +4,14 @@
 #include <cstring>
 
 namespace vexilo {
-namespace {
 
-// B outline, W body, '.' see-through; hotspot at the top-left corner.
-constexpr const char* CursorShape[CursorHeight] = {
+const char* const ArrowCursor[CursorHeight] = {
     "B..........", "BB.........", "BWB........", "BWWB.......", "BWWWB......", "BWWWWB.....",
     "BWWWWWB....", "BWWWWWWB...", "BWWWWWWWB..", "BWWWWWWWWB.", "BWWWWWWWWWB", "BWWWBWWBBBB",
     "BWWB.BWWB..", "BWB..BWWB..", "BB....BWWB.", "B.....BBBB.",
 };
+
+namespace {
 
 void fillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
     x0 = std::max(x0, 0);
@@ -100,7 +100,7 @@ void presentBlit(const PixelTarget& t, const Layout& l, const uint8_t* pixels, c
         if (sy >= ScreenHeight) break;
         for (int i = 0; i < CursorWidth; ++i) {
             int sx = cursor.x + i;
-            char c = CursorShape[j][i];
+            char c = ArrowCursor[j][i];
             if (sx >= ScreenWidth || c == '.') continue;
             int wx = l.offsetX + sx * s, wy = l.offsetY + sy * s;
             fillRect(t, wx, wy, wx + s, wy + s, c == 'B' ? colours.black : colours.white);

@@ -35,6 +35,9 @@ struct CursorSpot {
 
 inline constexpr int CursorWidth = 11;
 inline constexpr int CursorHeight = 16;
+// The arrow, row by row: B outline, W body, '.' see-through; hotspot at the
+// top-left corner. A host that shows a system cursor draws it from this.
+extern const char* const ArrowCursor[CursorHeight];
 
 // The colours of the target's format: the 16 palette entries, black for the
 // bars and the cursor outline, white for the cursor body.

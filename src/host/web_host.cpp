@@ -1,0 +1,231 @@
+#include "host/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/dom_keys.h"
+#include "host/png_snapshot.h"
+#include "host/present_blit.h"
+
+// The page's side of the seam, in web/vexilo_page.js.
+EM_JS(void, web_set_cursor_shape, (const char* rows), { vexiloPage.setCursorShape(UTF8ToString(rows)); });
+EM_JS(void, web_show_display, (int open), { vexiloPage.showDisplay(!!open); });
+EM_JS(void, web_present, (const uint8_t* rgba), { vexiloPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4)); });
+EM_JS(void, web_show_cursor, (int visible), { vexiloPage.showCursor(!!visible); });
+EM_JS(int, web_take_event, (int* out), {
+    const e = vexiloPage.takeEvent();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e[1];
+    HEAP32[(out >> 2) + 1] = e[2];
+    HEAP32[(out >> 2) + 2] = e[3];
+    return e[0];
+});
+EM_JS(void, web_waiting, (), { vexiloPage.waiting(); });
+EM_JS(void, web_tone, (int hz), { vexiloPage.tone(hz); });
+// Resolves after ms (never when ms < 0), or as soon as an input event is
+// queued when wakeOnInput.
+EM_ASYNC_JS(void, web_sleep, (int ms, int wakeOnInput), {
+    await new Promise(resolve => vexiloPage.sleep(ms, !!wakeOnInput, resolve));
+});
+
+namespace vexilo {
+
+namespace {
+
+// The queue's event types, as web/vexilo_page.js pushes them.
+enum EventType { NoEvent = 0, KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5 };
+
+uint32_t rgbaFrame[ScreenWidth * ScreenHeight];
+
+// The strings of a key event, written here by the page before it calls
+// vexilo_key_down: KeyboardEvent.code at 0, .key at 64; and the codes it
+// gives back.
+char keyStrings[128];
+int keyCodes[8];
+
+}  // namespace
+
+WebHost::WebHost() {
+    std::string rows;
+    for (const char* row : ArrowCursor) (rows += row) += '\n';
+    web_set_cursor_shape(rows.c_str());
+}
+
+void WebHost::openDisplay() {
+    displayOpen_ = true;
+    shownValid_ = false;
+    web_show_display(1);
+}
+
+void WebHost::closeDisplay() {
+    if (!displayOpen_) return;
+    displayOpen_ = false;
+    web_show_display(0);
+}
+
+uint64_t WebHost::nowMs() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+bool WebHost::takeEvent(int type, int a, int b, int scale) {
+    const Layout layout{std::max(scale, 1), 0, 0};
+    switch (type) {
+    case KeyCode:
+        keys.push(static_cast<uint8_t>(a));
+        ++inputSerial;
+        return false;
+    case ExtendedKey:
+        keys.pushExtended(static_cast<uint8_t>(a));
+        ++inputSerial;
+        return false;
+    case Motion:
+        ++inputSerial;
+        if (mouse.buttons == 0) {
+            windowToScreen(layout, a, b, mouse.x, mouse.y);
+            return false;
+        }
+        windowToScreen(layout, a, b, motionX_, motionY_);
+        motionPending_ = true;
+        stepPendingMotion();
+        return true;
+    case ButtonDown:
+    case ButtonUp: {
+        uint16_t bit = static_cast<uint16_t>(a >> 16);
+        windowToScreen(layout, a & 0xFFFF, b, mouse.x, mouse.y);
+        motionPending_ = false;
+        if (type == ButtonDown)
+            mouse.buttons |= bit;
+        else
+            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
+        ++inputSerial;
+        // A press and its release taken in one go would never be seen down.
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool WebHost::stepPendingMotion() {
+    if (!motionPending_) return false;
+    // At most this many screen pixels per step, less than an editor cell, so
+    // a drag paints every cell it crosses (the browser merges its moves).
+    static constexpr int Step = 4;
+    auto toward = [](uint16_t from, uint16_t to) {
+        int d = static_cast<int>(to) - static_cast<int>(from);
+        return static_cast<uint16_t>(from + std::clamp(d, -Step, Step));
+    };
+    mouse.x = toward(mouse.x, motionX_);
+    mouse.y = toward(mouse.y, motionY_);
+    ++inputSerial;
+    motionPending_ = mouse.x != motionX_ || mouse.y != motionY_;
+    return true;
+}
+
+void WebHost::takePendingEvents() {
+    if (motionPending_) return;
+    int args[3];
+    while (int type = web_take_event(args))
+        if (takeEvent(type, args[0], args[1], args[2])) break;
+}
+
+void WebHost::pump() {
+    if (stepPendingMotion()) return;
+    takePendingEvents();
+}
+
+int WebHost::presentIfDue(const Frame& frame) {
+    if (!displayOpen_) return -1;
+    // The cursor is the page's: showing or hiding it costs no present.
+    if (!shownValid_ || frame.cursorVisible != shownCursor_) {
+        web_show_cursor(frame.cursorVisible);
+        shownCursor_ = frame.cursorVisible;
+    }
+    if (shownValid_ && frame.version == shownVersion_) return -1;
+    uint64_t now = nowMs();
+    if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
+        return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
+    TargetColours colours{};
+    for (int i = 0; i < 16; ++i) {
+        // Bytes R, G, B, A in memory, as ImageData wants them.
+        colours.palette[i] = expandComponent(frame.palette[i].r) | expandComponent(frame.palette[i].g) << 8 |
+                             expandComponent(frame.palette[i].b) << 16 | 0xFF000000u;
+    }
+    colours.black = 0xFF000000u;
+    colours.white = 0xFFFFFFFFu;
+    presentBlit({rgbaFrame, ScreenWidth, ScreenWidth, ScreenHeight}, {1, 0, 0}, frame.pixels, colours,
+                {false, 0, 0}, false);
+    web_present(reinterpret_cast<const uint8_t*>(rgbaFrame));
+    ++presents_;
+    lastPresentMs_ = now;
+    shownValid_ = true;
+    shownVersion_ = frame.version;
+    return -1;
+}
+
+void WebHost::wait(const Frame& frame, int maxMs) {
+    int due = presentIfDue(frame);
+    if (stepPendingMotion()) return;
+    web_waiting();
+    // Only a held button makes time matter to the program (its command
+    // repeats); with none held nothing is due until input arrives, so the
+    // page sleeps without a timer and an idle tab runs no code at all.
+    int timeout = mouse.buttons ? std::max(0, maxMs) : -1;
+    if (due >= 0) timeout = timeout < 0 ? due : std::min(timeout, due);
+    web_sleep(timeout, 1);
+    takePendingEvents();
+    presentIfDue(frame);
+}
+
+void WebHost::delay(const Frame& frame, int ms) {
+    uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    while (true) {
+        int due = presentIfDue(frame);
+        uint64_t now = nowMs();
+        if (now >= end) break;
+        int timeout = static_cast<int>(end - now);
+        if (due >= 0) timeout = std::min(timeout, due);
+        web_sleep(timeout, 0);
+    }
+    if (!motionPending_) takePendingEvents();
+}
+
+void WebHost::warpPointer(uint16_t x, uint16_t y) {
+    mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
+    mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
+}
+
+void WebHost::tone(unsigned hz) { web_tone(static_cast<int>(hz)); }
+void WebHost::silence() { web_tone(0); }
+
+}  // namespace vexilo
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* vexilo_key_strings() { return vexilo::keyStrings; }
+EMSCRIPTEN_KEEPALIVE int* vexilo_key_codes() { return vexilo::keyCodes; }
+
+// Called by the page inside its keydown handler, so that the page knows
+// whether to keep the browser's own meaning of the key, and may toggle
+// full screen within the user's gesture. modifiers: bit 0 Ctrl, 1 Alt,
+// 2 AltGraph, 3 NumLock. Returns how many codes to type (in keyCodes: a
+// byte, or 0x100 | scan code for an extended key), -1 for full screen,
+// 0 when the key means nothing to the program.
+EMSCRIPTEN_KEEPALIVE int vexilo_key_down(int modifiers) {
+    using namespace vexilo;
+    keyStrings[63] = keyStrings[127] = '\0';
+    DomKeyDown k = mapDomKeyDown(keyStrings, keyStrings + 64,
+                                 {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                                  (modifiers & 8) != 0});
+    switch (k.key.kind) {
+    case DosKey::ToggleFullscreen: return -1;
+    case DosKey::Plain: keyCodes[0] = k.key.code; return 1;
+    case DosKey::Extended: keyCodes[0] = 0x100 | k.key.code; return 1;
+    default: break;
+    }
+    int n = 0;
+    for (char c : k.text)
+        if (n < 8) keyCodes[n++] = static_cast<uint8_t>(c);
+    return n;
+}
+
+}
