@@ -38,6 +38,11 @@ public:
     bool push(uint8_t code);
     bool pushExtended(uint8_t scan);  // both bytes or neither
     uint8_t pop();                    // precondition: !empty()
+    // Takes the first one-byte key for which wanted(code) holds, wherever it
+    // waits, and closes the gap so the others keep their order; -1 when
+    // there is none. Extended pairs are passed over whole, so a scan code is
+    // never taken for a key of its own.
+    int takeFirst(bool (*wanted)(uint8_t code));
     void clear() { head_ = tail_ = 0; }
 
 private:

@@ -24,4 +24,21 @@ uint8_t KeyQueue::pop() {
     return code;
 }
 
+int KeyQueue::takeFirst(bool (*wanted)(uint8_t)) {
+    for (unsigned i = head_; i != tail_; i = (i + 1) % Size) {
+        if (codes_[i] == 0) {
+            i = (i + 1) % Size;
+            if (i == tail_) break;  // a pair cut short cannot be queued, but never run past the end
+            continue;
+        }
+        if (!wanted(codes_[i])) continue;
+        const uint8_t code = codes_[i];
+        for (unsigned j = i, next = (i + 1) % Size; next != tail_; j = next, next = (next + 1) % Size)
+            codes_[j] = codes_[next];
+        tail_ = (tail_ + Size - 1) % Size;
+        return code;
+    }
+    return -1;
+}
+
 }  // namespace vexilo

@@ -19,6 +19,8 @@ bool KeyPressed() {
     return !host().keys.empty();
 }
 
+int takeQueuedKey(bool (*wanted)(uint8_t)) { return hostAttached() ? host().keys.takeFirst(wanted) : -1; }
+
 void Sound(unsigned hz) { host().tone(hz); }
 void NoSound() { host().silence(); }
 void Delay(unsigned ms) { host().delay(graph::frame(cursorVisible()), static_cast<int>(ms)); }

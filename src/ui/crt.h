@@ -9,6 +9,10 @@ namespace vexilo {
 uint8_t ReadKey();
 // Whether a key waits; consumes nothing.
 bool KeyPressed();
+// Takes the first waiting key for which wanted(code) holds, from anywhere in
+// the queue, leaving every other key queued in its order; -1 when none
+// waits. Never the scan code of an extended key. Does not poll.
+int takeQueuedKey(bool (*wanted)(uint8_t code));
 void Sound(unsigned hz);
 void NoSound();
 void Delay(unsigned ms);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/cp437.h"
 #include "host/dom_keys.h"
 #include "host/host.h"
@@ -186,6 +188,49 @@ TEST(KeyQueue, ExtendedPairsStayWholeWhenTheQueueFills) {
     EXPECT_EQ(q.pop(), 0);
     EXPECT_EQ(q.pop(), 72);
     EXPECT_TRUE(q.empty());
+}
+
+// The editor takes its undo and redo codes (25, 26) out of the middle of
+// the queue; an extended key whose scan code is 25 or 26 (Alt+P, Alt+[)
+// must stay whole, and everything else in its order.
+TEST(KeyQueue, TakeFirstLeavesTheRestInOrder) {
+    struct Case {
+        const char* what;
+        std::string queued;  // "\0" + scan code: an extended pair
+        int taken;
+        std::string left;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"empty", "", -1, ""},
+        {"none wanted", "ab"s, -1, "ab"s},
+        {"behind a letter", "c\x1A"s, 26, "c"s},
+        {"between letters", "c\x19" "d\x1A"s, 25, "cd\x1A"s},
+        {"first of two", "\x1A\x19"s, 26, "\x19"s},
+        {"scan codes are no keys", "\0\x1A\0\x19"s, -1, "\0\x1A\0\x19"s},
+        {"after a pair", "\0\x1A\x19"s, 25, "\0\x1A"s},
+        {"before a pair", "\x1A\0\x19x"s, 26, "\0\x19x"s},
+    };
+    auto wanted = [](uint8_t c) { return c == 25 || c == 26; };
+    // Each case once from the start of the buffer and once across its wrap.
+    for (unsigned offset : {0u, 250u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(offset));
+            KeyQueue q;
+            for (unsigned i = 0; i < offset; ++i) q.push('k');
+            for (unsigned i = 0; i < offset; ++i) q.pop();
+            for (size_t i = 0; i < c.queued.size(); ++i) {
+                if (c.queued[i] == '\0')
+                    ASSERT_TRUE(q.pushExtended(static_cast<uint8_t>(c.queued[++i])));
+                else
+                    ASSERT_TRUE(q.push(static_cast<uint8_t>(c.queued[i])));
+            }
+            EXPECT_EQ(q.takeFirst(wanted), c.taken);
+            std::string left;
+            while (!q.empty()) left.push_back(static_cast<char>(q.pop()));
+            EXPECT_EQ(left, c.left);
+        }
+    }
 }
 
 TEST(KeyQueue, KeepsOrderAcrossTheWrap) {
