@@ -140,7 +140,7 @@ var vexiloPage = (function () {
         stringToUTF8(e.code || '', strings, 64);
         stringToUTF8(e.key || '', strings + 64, 64);
         const modifiers = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState('AltGraph') ? 4 : 0) |
-                          (e.getModifierState('NumLock') ? 8 : 0);
+                          (e.getModifierState('NumLock') ? 8 : 0) | (e.shiftKey ? 16 : 0);
         const n = Module._vexilo_key_down(modifiers);
         if (n === 0) return;  // the browser keeps the key's own meaning
         e.preventDefault();

@@ -54,7 +54,7 @@ DomKeyDown mapDomKeyDown(std::string_view code, std::string_view key, DomModifie
         if (letter) pc = PcKey::Letter;
     }
     DomKeyDown result;
-    result.key = dosKeyDown(pc, letter, {m.alt, m.ctrl, m.numLock});
+    result.key = dosKeyDown(pc, letter, {m.alt, m.ctrl, m.numLock, m.shift});
     if (result.key.kind != DosKey::None) return result;
     // Ctrl and Alt combinations are commands of their own, not text.
     if (oneCharacter(key) && (m.altGraph || (!m.ctrl && !m.alt))) result.text = utf8ToCp437(key);

@@ -15,6 +15,7 @@ struct DomModifiers {
     bool alt = false;
     bool altGraph = false;  // AltGr types characters; it may come with Ctrl and Alt set
     bool numLock = false;
+    bool shift = false;
 };
 
 struct DomKeyDown {

@@ -48,6 +48,9 @@ DosKey lookUp(const KeyCode (&table)[N], PcKey key) {
 DosKey dosKeyDown(PcKey key, char letter, PcModifiers mod) {
     if (key == PcKey::Enter || key == PcKey::KeypadEnter)
         return mod.alt ? DosKey{DosKey::ToggleFullscreen, 0} : plain(13);
+    // Ctrl+Shift+Z is redo, as Ctrl+Y is: it is queued as Ctrl+Y's 25, so
+    // that the editor can tell it from Ctrl+Z's 26.
+    if (key == PcKey::Letter && letter == 'z' && mod.ctrl && mod.shift && !mod.alt) return plain(25);
     if (key == PcKey::Letter)
         return mod.ctrl && !mod.alt && letter >= 'a' && letter <= 'z' ? plain(static_cast<uint8_t>(1 + (letter - 'a')))
                                                                      : NoKey;

@@ -23,6 +23,7 @@ struct PcModifiers {
     bool alt = false;
     bool ctrl = false;
     bool numLock = false;
+    bool shift = false;
 };
 
 struct DosKey {

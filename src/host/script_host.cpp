@@ -26,6 +26,8 @@ constexpr NamedKey NamedKeys[] = {
     {"F9", true, 67},     {"F10", true, 68},   {"Up", true, 72},        {"Down", true, 80},
     {"Left", true, 75},   {"Right", true, 77}, {"Home", true, 71},      {"End", true, 79},
     {"PgUp", true, 73},   {"PgDn", true, 81},  {"Ins", true, 82},       {"Del", true, 83},
+    // The editor's undo and redo, queued as the SDL host queues them.
+    {"ctrl+z", false, 26}, {"ctrl+y", false, 25}, {"ctrl+shift+z", false, 25},
 };
 
 constexpr std::string_view Blanks = " \t\r\n\v\f";

@@ -50,7 +50,8 @@ PcKey pcKey(SDL_Keycode sym, SDL_Scancode sc, bool numLock) {
 }  // namespace
 
 DosKey mapKeyDown(SDL_Keycode key, SDL_Scancode sc, uint16_t mod) {
-    const PcModifiers m{(mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_NUM) != 0};
+    const PcModifiers m{(mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_NUM) != 0,
+                        (mod & KMOD_SHIFT) != 0};
     return dosKeyDown(pcKey(key, sc, m.numLock), static_cast<char>(key), m);
 }
 

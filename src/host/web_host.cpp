@@ -207,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE int* vexilo_key_codes() { return vexilo::keyCodes; }
 // Called by the page inside its keydown handler, so that the page knows
 // whether to keep the browser's own meaning of the key, and may toggle
 // full screen within the user's gesture. modifiers: bit 0 Ctrl, 1 Alt,
-// 2 AltGraph, 3 NumLock. Returns how many codes to type (in keyCodes: a
+// 2 AltGraph, 3 NumLock, 4 Shift. Returns how many codes to type (in keyCodes: a
 // byte, or 0x100 | scan code for an extended key), -1 for full screen,
 // 0 when the key means nothing to the program.
 EMSCRIPTEN_KEEPALIVE int vexilo_key_down(int modifiers) {
@@ -215,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE int vexilo_key_down(int modifiers) {
     keyStrings[63] = keyStrings[127] = '\0';
     DomKeyDown k = mapDomKeyDown(keyStrings, keyStrings + 64,
                                  {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                                  (modifiers & 8) != 0});
+                                  (modifiers & 8) != 0, (modifiers & 16) != 0});
     switch (k.key.kind) {
     case DosKey::ToggleFullscreen: return -1;
     case DosKey::Plain: keyCodes[0] = k.key.code; return 1;

@@ -32,7 +32,12 @@ TEST(KeyDownMapping, Table) {
         {SDLK_TAB, SDL_SCANCODE_TAB, 0, plain(9)},
         {SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, plain(1)},
         {SDLK_c, SDL_SCANCODE_C, KMOD_RCTRL, plain(3)},
-        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_SHIFT, plain(26)},
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL, plain(26)},
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_SHIFT, plain(25)},  // redo, as Ctrl+Y
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL | KMOD_CAPS | KMOD_RSHIFT, plain(25)},
+        {SDLK_y, SDL_SCANCODE_Y, KMOD_LCTRL, plain(25)},
+        {SDLK_y, SDL_SCANCODE_Z, KMOD_LCTRL, plain(25)},  // a German layout: the key labelled Y
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LALT | KMOD_SHIFT, none},
         {SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL, plain(1)},  // the layout's letter counts
         {SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT, none},
         {SDLK_a, SDL_SCANCODE_A, 0, none},  // printable: from text input only
