@@ -41,10 +41,15 @@ void rotatePicture() {
     recordBuffer.pixels.bytes = rotateScratch.bytes;
 }
 
-void randomDot(uint8_t slot) {
+EditorCell randomCell() {
     const int x = static_cast<int>(randomBelow(IconSize)) + 1;
     const int y = static_cast<int>(randomBelow(IconSize)) + 1;
-    paintPixel(x, y, slot);
+    return {x, y};
+}
+
+void randomDot(uint8_t slot) {
+    const EditorCell c = randomCell();
+    paintPixel(c.x, c.y, slot);
 }
 
 }  // namespace vexilo

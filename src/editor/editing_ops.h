@@ -13,6 +13,10 @@ namespace vexilo {
 // The target of a rotation; nothing but rotatePicture uses it.
 extern IconImage rotateScratch;
 
+struct EditorCell {
+    int x, y;  // 1..30
+};
+
 // Cell of pixel (x, y), 1-based: (10x + 20, 10y + 50)-(10x + 30, 10y + 60),
 // neighbours sharing their borders; its preview pixel is (x + 20, y + 20).
 void drawEditorCell(int x, int y);    // the whole cell, outline included
@@ -25,5 +29,7 @@ void flipVertical();    // left to right
 void flipHorizontal();  // top to bottom
 void rotatePicture();   // 90 degrees anticlockwise as seen on the screen
 void randomDot(uint8_t slot);
+// The cell of the next random dot: x drawn first, then y.
+EditorCell randomCell();
 
 }  // namespace vexilo

@@ -2,11 +2,14 @@
 
 #include "editor/editing_ops.h"
 #include "editor/editor_screen.h"
+#include "editor/undo_history.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/mouse.h"
 #include "ui/typematic.h"
+#include "ui/widgets.h"
 
 namespace vexilo {
 namespace {
@@ -74,6 +77,23 @@ int readoutX = 0, readoutY = 0;
 
 bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t != Target::Palette; }
 
+// The only keys the editor takes: Ctrl+Z undoes; Ctrl+Y redoes, and so
+// does Ctrl+Shift+Z, which the hosts queue as Ctrl+Y's code.
+constexpr uint8_t UndoKey = 26;
+constexpr uint8_t RedoKey = 25;
+bool isHistoryKey(uint8_t code) { return code == UndoKey || code == RedoKey; }
+
+// Undo and redo keys from anywhere in the queue, in the order typed; with
+// nothing to undo or redo, one beep.
+void takeHistoryKeys() {
+    for (int key; (key = takeQueuedKey(isHistoryKey)) >= 0;) {
+        mouseHide();
+        if (!(key == UndoKey ? undoStep() : redoStep())) beep();
+        fullScreen();
+        mouseShow();
+    }
+}
+
 // Whether a pass for the buttons still held at hit would change anything.
 // While it would not, the wait goes on: a pass repeated on every poll would
 // redo the same drawing, and the loop would spin instead of waiting. Both
@@ -115,7 +135,14 @@ uint16_t waitForAction() {
         for (ButtonControl* b : {&rightButton, &leftButton})
             if (!(buttons & b->bit)) b->release();
         freshButtons = static_cast<uint16_t>(buttons & ~heldButtons);
+        const bool heldBefore = heldButtons != 0;
         heldButtons = buttons;
+        if (buttons == 0) endStroke();
+        // Not while a button stays down: a stroke is one step to its
+        // release, and a key typed during it acts after it. Keys that came
+        // with a press came before it, as the host takes no event after a
+        // button's.
+        if (buttons == 0 || !heldBefore) takeHistoryKeys();
         if (freshButtons) break;
         if (passWouldAct(buttons, hitAt(reading.at))) break;
     }
@@ -140,7 +167,7 @@ void handleButton(ButtonControl& b) {
             readoutX = hit.x;
             readoutY = hit.y;
         }
-        paintPixel(hit.x, hit.y, b.colour);
+        paintInStroke(hit.x, hit.y, b.colour);
         break;
     case Target::Palette:
         b.colour = static_cast<uint8_t>(hit.x);
@@ -154,23 +181,23 @@ void handleButton(ButtonControl& b) {
         if (b.isLeft && (freshButtons & b.bit)) editorCommand = EditAbort;
         break;
     case Target::Fill:
-        fillPicture(b.colour);
+        pictureStep(PictureOp::Fill, b.colour);
         editorCommand = EditRedraw;
         break;
     case Target::FlipV:
-        flipVertical();
+        pictureStep(PictureOp::FlipVertical, 0);
         editorCommand = EditRedraw;
         break;
     case Target::FlipH:
-        flipHorizontal();
+        pictureStep(PictureOp::FlipHorizontal, 0);
         editorCommand = EditRedraw;
         break;
     case Target::Rotate:
-        rotatePicture();
+        pictureStep(PictureOp::Rotate, 0);
         editorCommand = EditRedraw;
         break;
     case Target::Dot:
-        randomDot(b.colour);
+        randomDotStep(b.colour);
         break;
     }
 }
@@ -187,6 +214,7 @@ void editIcon(int32_t n) {
     freshButtons = 0;
     readoutShown = false;
     editorCommand = EditNone;
+    clearUndoHistory();
     if (!iconExists(n)) return;
     // The click that opened the editor is still down: it must not paint.
     mouseMaskHeldButtons();

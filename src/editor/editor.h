@@ -2,7 +2,9 @@
 // is painted with both mouse buttons, and is written back on "Save changes
 // and exit" or left as it was on "Abort changes and exit". Either way the
 // screen is left cleared, full-screen viewport, cursor hidden. An icon that
-// does not exist only moves the cursor. The editor reads no keys.
+// does not exist only moves the cursor. Of the keys it takes only undo
+// (Ctrl+Z, code 26) and redo (Ctrl+Y or Ctrl+Shift+Z, code 25); every other
+// key stays queued for the main loop.
 #pragma once
 
 #include <cstdint>

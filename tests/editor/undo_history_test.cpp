@@ -1,0 +1,236 @@
+// The undo history on recordBuffer and the editor grid, without a host:
+// every state walked back and forth, the byte budget, what is redrawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/dot_random.h"
+#include "editor/editing_ops.h"
+#include "editor/undo_history.h"
+#include "library/icon_record.h"
+#include "ui/colour_map.h"
+#include "ui/graph/graph.h"
+
+namespace vexilo {
+namespace {
+
+// Every pixel different from its mirror images and rotations.
+IconImage patterned() {
+    IconImage p;
+    for (int x = 1; x <= 30; ++x)
+        for (int y = 1; y <= 30; ++y) p.at(x, y) = static_cast<uint8_t>((x * 7 + y * 3 + x * y) % 17);
+    return p;
+}
+
+std::vector<uint8_t> screen() {
+    const Frame f = graph::frame(false);
+    return {f.pixels, f.pixels + ScreenWidth * ScreenHeight};
+}
+
+class UndoHistory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        graph::reset();
+        int driver = VGA, mode = VGAHi;
+        InitGraph(driver, mode, "");
+        resetRandom();
+        recordBuffer.pixels = patterned();
+        redrawEditorGrid();
+        clearUndoHistory();
+    }
+    void TearDown() override { clearUndoHistory(); }
+    static IconImage& picture() { return recordBuffer.pixels; }
+    static bool same(const IconImage& a, const IconImage& b) { return a.bytes == b.bytes; }
+};
+
+// A long seeded session of every kind of step, far beyond the budget: undo
+// walks back through exactly the states that were, as far as the kept
+// steps reach, and redo forward again to the last.
+TEST_F(UndoHistory, UndoAndRedoWalkTheStatesThatWere) {
+    std::mt19937 gen(7);
+    auto pick = [&](unsigned n) { return static_cast<int>(gen() % n); };
+    std::vector<IconImage> states{picture()};
+    for (int step = 0; step < 3000; ++step) {
+        switch (pick(8)) {
+        case 0: case 1: case 2: {
+            for (int n = 1 + pick(40); n > 0; --n)
+                paintInStroke(1 + pick(30), 1 + pick(30), static_cast<uint8_t>(pick(17)));
+            endStroke();
+            if (same(picture(), states.back())) continue;  // a stroke that changed nothing is no step
+            break;
+        }
+        case 3: pictureStep(PictureOp::Fill, static_cast<uint8_t>(pick(17))); break;
+        case 4: pictureStep(PictureOp::FlipVertical, 0); break;
+        case 5: pictureStep(PictureOp::FlipHorizontal, 0); break;
+        case 6: pictureStep(PictureOp::Rotate, 0); break;
+        default: randomDotStep(static_cast<uint8_t>(pick(17))); break;
+        }
+        states.push_back(picture());
+    }
+    const size_t last = states.size() - 1;
+    size_t undone = 0;
+    while (undoStep()) {
+        ++undone;
+        ASSERT_LE(undone, last);
+        ASSERT_TRUE(same(picture(), states[last - undone])) << "after " << undone << " undos";
+    }
+    EXPECT_LT(undone, last) << "the budget dropped the oldest steps";
+    EXPECT_GT(undone, 200u);
+    const std::vector<uint8_t> shown = screen();
+    redrawEditorGrid();
+    EXPECT_EQ(shown, screen()) << "the grid and preview show the picture undone";
+
+    for (size_t k = 1; k <= undone; ++k) {
+        ASSERT_TRUE(redoStep()) << k;
+        ASSERT_TRUE(same(picture(), states[last - undone + k])) << "after " << k << " redos";
+    }
+    EXPECT_FALSE(redoStep());
+    EXPECT_TRUE(same(picture(), states[last]));
+}
+
+// The budget in bytes: whole-picture fills keep a picture each and fill it,
+// with little beside; one-cell steps keep a few bytes, so many more fit.
+TEST_F(UndoHistory, TheBudgetHoldsPicturesOrManySmallSteps) {
+    for (int i = 0; i < 400; ++i) pictureStep(PictureOp::Fill, static_cast<uint8_t>(i % 17));
+    size_t fills = 0;
+    while (undoStep()) ++fills;
+    EXPECT_LE(fills * IconBytes, UndoBudgetBytes);
+    EXPECT_GE(fills * (IconBytes + 16), UndoBudgetBytes) << fills;
+
+    clearUndoHistory();
+    resetRandom();
+    const IconImage start = picture();
+    const int dots = 20000;
+    for (int i = 0; i < dots; ++i) randomDotStep(static_cast<uint8_t>(i % 17));
+    int undone = 0;
+    while (undoStep()) ++undone;
+    EXPECT_EQ(undone, dots) << "a dot keeps one cell, not a picture";
+    EXPECT_TRUE(same(picture(), start));
+}
+
+TEST_F(UndoHistory, StrokeKeepsEachCellsFirstValue) {
+    const IconImage start = picture();
+    // The same cells painted over and over, in several colours.
+    for (int round = 0; round < 5; ++round)
+        for (int x = 1; x <= 30; ++x) paintInStroke(x, 10, static_cast<uint8_t>((x + round) % 17));
+    endStroke();
+    const IconImage after = picture();
+    ASSERT_TRUE(undoStep());
+    EXPECT_TRUE(same(picture(), start));
+    EXPECT_FALSE(undoStep()) << "one step";
+    ASSERT_TRUE(redoStep());
+    EXPECT_TRUE(same(picture(), after));
+}
+
+TEST_F(UndoHistory, WhatIsAndIsNotAStep) {
+    struct Case {
+        const char* what;
+        void (*steps)();
+        int undos;  // steps recorded
+    };
+    const Case cases[] = {
+        {"a cell painted its own colour", [] { paintInStroke(3, 3, picture().at(3, 3)); endStroke(); }, 0},
+        {"a cell painted and painted back", [] {
+             const uint8_t was = picture().at(3, 3);
+             paintInStroke(3, 3, static_cast<uint8_t>((was + 1) % 17));
+             paintInStroke(3, 3, was);
+             endStroke();
+         }, 0},
+        {"two strokes", [] { paintInStroke(3, 3, 1); endStroke(); paintInStroke(4, 4, 2); endStroke(); }, 2},
+        {"ending no stroke", [] { endStroke(); endStroke(); }, 0},
+        {"a stroke ended by a flip", [] { paintInStroke(3, 3, 1); pictureStep(PictureOp::FlipVertical, 0); }, 2},
+        // Steps of their own even when nothing changes.
+        {"a fill of one colour twice", [] {
+             pictureStep(PictureOp::Fill, 4);
+             pictureStep(PictureOp::Fill, 4);
+         }, 2},
+        {"a dot on its own colour", [] {
+             resetRandom();
+             const EditorCell c = randomCell();
+             const uint8_t v = picture().at(c.x, c.y);
+             resetRandom();
+             randomDotStep(v);
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearUndoHistory();
+        recordBuffer.pixels = patterned();
+        c.steps();
+        int undos = 0;
+        while (undoStep()) ++undos;
+        EXPECT_EQ(undos, c.undos);
+        EXPECT_TRUE(same(picture(), patterned()));
+    }
+}
+
+TEST_F(UndoHistory, ANewStepDropsWhatCouldBeRedone) {
+    paintInStroke(1, 1, 1);
+    endStroke();
+    pictureStep(PictureOp::Rotate, 0);
+    ASSERT_TRUE(undoStep());
+    ASSERT_TRUE(undoStep());
+    paintInStroke(2, 2, 2);
+    endStroke();
+    EXPECT_FALSE(redoStep());
+    IconImage want = patterned();
+    want.at(2, 2) = 2;
+    EXPECT_TRUE(same(picture(), want));
+    ASSERT_TRUE(undoStep());
+    EXPECT_FALSE(undoStep());
+    EXPECT_TRUE(same(picture(), patterned()));
+}
+
+// Undo and redo redraw the cells they change, and only those: a mark left
+// in an unchanged cell stays, and apart from it the screen is what a full
+// redraw of the picture shows.
+TEST_F(UndoHistory, OnlyTheChangedCellsAreRedrawn) {
+    IconImage start = patterned();
+    // Cell (1, 1) equal to its images under both flips and the rotation,
+    // and of the colour that the fill paints.
+    start.at(1, 1) = start.at(30, 1) = start.at(1, 30) = 4;
+    struct Case {
+        const char* what;
+        void (*step)();
+    };
+    const Case cases[] = {
+        {"stroke", [] { for (int x = 2; x <= 30; ++x) paintInStroke(x, 5, 9); endStroke(); }},
+        {"dot", [] { randomDotStep(9); }},
+        {"fill", [] { pictureStep(PictureOp::Fill, 4); }},
+        {"flip vertical", [] { pictureStep(PictureOp::FlipVertical, 0); }},
+        {"flip horizontal", [] { pictureStep(PictureOp::FlipHorizontal, 0); }},
+        {"rotate", [] { pictureStep(PictureOp::Rotate, 0); }},
+    };
+    const int markX = 37, markY = 67;  // inside cell (1, 1)
+    const int markColour = colourMap[4] == Yellow ? LightRed : Yellow;
+    for (const Case& c : cases) {
+        for (bool undo : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (undo ? " undone" : " redone"));
+            clearUndoHistory();
+            resetRandom();
+            recordBuffer.pixels = start;
+            redrawEditorGrid();
+            c.step();
+            redrawEditorGrid();
+            if (!undo) {
+                ASSERT_TRUE(undoStep());
+                redrawEditorGrid();
+            }
+            PutPixel(markX, markY, markColour);
+            ASSERT_TRUE(undo ? undoStep() : redoStep());
+            EXPECT_EQ(GetColor(), colourMap[15]) << "the readout after a cell update is white";
+            std::vector<uint8_t> shown = screen();
+            EXPECT_EQ(shown[markY * ScreenWidth + markX], markColour) << "cell (1, 1) was not redrawn";
+            redrawEditorGrid();
+            shown[markY * ScreenWidth + markX] = static_cast<uint8_t>(colourMap[4]);
+            EXPECT_EQ(shown, screen());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexilo
