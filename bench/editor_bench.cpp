@@ -1,8 +1,10 @@
 // The editor's drawing: a full grid redraw (900 cells, each a clear, an
-// outline and a flood fill) and one painted pixel. Headless: no host.
+// outline and a flood fill), one painted pixel, and undo with redo of a
+// stroke and of whole-picture steps. Headless: no host.
 #include <benchmark/benchmark.h>
 
 #include "editor/editing_ops.h"
+#include "editor/undo_history.h"
 #include "library/icon_record.h"
 #include "ui/graph/graph.h"
 
@@ -39,5 +41,39 @@ void BM_PaintPixel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintPixel)->Unit(benchmark::kNanosecond);
+
+// One undo and one redo of a stroke across the 30 cells of row 10.
+void BM_UndoRedoStroke30(benchmark::State& state) {
+    setUpScreen();
+    redrawEditorGrid();
+    clearUndoHistory();
+    for (int x = 1; x <= IconSize; ++x) paintInStroke(x, 10, 14);
+    endStroke();
+    for (auto _ : state) {
+        undoStep();
+        redoStep();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UndoRedoStroke30)->Unit(benchmark::kMicrosecond);
+
+// One undo and one redo of a whole-picture step: a fill (a kept picture,
+// nearly every cell redrawn both ways) and a rotation (no kept picture).
+void undoRedoPicture(benchmark::State& state, PictureOp op) {
+    setUpScreen();
+    redrawEditorGrid();
+    clearUndoHistory();
+    pictureStep(op, 14);
+    redrawEditorGrid();
+    for (auto _ : state) {
+        undoStep();
+        redoStep();
+        benchmark::ClobberMemory();
+    }
+}
+void BM_UndoRedoFill(benchmark::State& state) { undoRedoPicture(state, PictureOp::Fill); }
+void BM_UndoRedoRotate(benchmark::State& state) { undoRedoPicture(state, PictureOp::Rotate); }
+BENCHMARK(BM_UndoRedoFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoRotate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
