@@ -23,6 +23,12 @@ int takeQueuedKey(bool (*wanted)(uint8_t)) { return hostAttached() ? host().keys
 
 void Sound(unsigned hz) { host().tone(hz); }
 void NoSound() { host().silence(); }
-void Delay(unsigned ms) { host().delay(graph::frame(cursorVisible()), static_cast<int>(ms)); }
+void Delay(unsigned ms) {
+    const uint16_t buttons = host().mouse.buttons;
+    host().delay(graph::frame(cursorVisible()), static_cast<int>(ms));
+    // A button the host took in meanwhile must be read before the next
+    // events are taken: a release behind it would hide the press for good.
+    if (host().mouse.buttons != buttons) readBeforeNextPump();
+}
 
 }  // namespace vexilo

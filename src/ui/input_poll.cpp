@@ -23,6 +23,7 @@ struct PollMemory {
 };
 
 PollMemory memory;
+bool readFirst = false;
 bool cursorShown = false;
 int busyScopes = 0;
 
@@ -55,6 +56,13 @@ void pumpAtMostOnceAMs(Host& h) {
 void pollInput() {
     if (!hostAttached()) return;
     Host& h = host();
+    if (readFirst) {
+        readFirst = false;
+        memory.valid = false;
+        notePresses(h.mouse);
+        memory.serial = h.inputSerial;
+        return;
+    }
     if (busyScopes > 0) {
         // The screen is not looked at, and the first poll after the scope
         // starts the comparison afresh.
@@ -82,8 +90,11 @@ void pollInput() {
     memory.serial = h.inputSerial;
 }
 
+void readBeforeNextPump() { readFirst = true; }
+
 void resetInputPoll() {
     memory = PollMemory{};
+    readFirst = false;
     buttonsSeen = 0;
     heldFromBefore = 0;
     presses = {};

@@ -11,6 +11,9 @@ namespace vexilo {
 void pollInput();
 // Forget the previous poll, so the next one is busy (a new host, a test).
 void resetInputPoll();
+// The next poll takes no events: it only lets the caller read what the host
+// took in outside a poll (during a Delay). The poll after it is busy.
+void readBeforeNextPump();
 
 // While one of these lives every poll is busy whatever the screen shows:
 // events at most once a host millisecond, no wait, no screen compare. For

@@ -39,6 +39,16 @@ public:
         ++waits;
         ScriptHost::wait(frame, maxMs);
     }
+    // As a real host does, taking input during a Delay and at a pump.
+    std::function<void(HookedHost&)> onDelay, onPump;
+    void delay(const Frame& frame, int ms) override {
+        ScriptHost::delay(frame, ms);
+        if (onDelay) onDelay(*this);
+    }
+    void pump() override {
+        ScriptHost::pump();
+        if (onPump) onPump(*this);
+    }
     void setButtons(uint16_t buttons, uint16_t x, uint16_t y) {
         mouse.buttons = buttons;
         mouse.x = x;

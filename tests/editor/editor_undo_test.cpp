@@ -232,6 +232,32 @@ TEST_F(EditorUndo, TheNextEditStartsWithNoHistory) {
     }
 }
 
+// A click while the beep sounds: the host takes the press during the
+// beep's Delay and the release at the next pump, as the SDL host does. The
+// press must still be read, here on "Save changes and exit".
+TEST_F(EditorUndo, AClickDuringTheBeepCounts) {
+    appendPicture(blankPicture());
+    bool pressed = false, released = false;
+    auto press = [&](HookedHost& h) {
+        if (pressed) return;
+        pressed = true;
+        h.setButtons(1, 405, 71);
+    };
+    auto release = [&](HookedHost& h) {
+        if (!pressed || released) return;
+        released = true;
+        h.setButtons(0, 405, 71);
+    };
+    auto hooks = [&](HookedHost& h) {
+        h.onDelay = press;
+        h.onPump = release;
+    };
+    EXPECT_TRUE(runEditor(clickAt(100, 100) + Undo + Undo + "hold 1000\n", 1, {}, hooks));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(workFileBytes().substr(0, 900), std::string(900, static_cast<char>(ClearPixel)));
+}
+
 // Undo draws nothing new: with the grid as it was, the screen is exactly
 // the screen before the step, readout included.
 TEST_F(EditorUndo, UndoRestoresTheScreenItChanged) {
