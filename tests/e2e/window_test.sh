@@ -11,6 +11,10 @@
 #   the work file.
 # MODE fast-click: a click whose press and release arrive together still
 #   counts (a quick tap of a touchpad, xdotool's own click).
+# MODE undo-keys: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed in the editor undo
+#   and redo, Ctrl+Shift+Z apart from Ctrl+Z; a click while the beep sounds
+#   counts; a letter typed in the editor acts on the main screen afterwards;
+#   the replay of the same steps agrees.
 # Exits 77 (skipped) only when no X server can be started.
 set -euo pipefail
 
@@ -208,6 +212,7 @@ step() {
         release) release; echo "release left" >>"$script" ;;
         type) xdotool type --delay 20 "$1"; wait_idle; echo "key $1" >>"$script" ;;
         enter) xdotool key Return; wait_idle; echo "key Enter" >>"$script" ;;
+        key) xdotool key "$1"; wait_idle; echo "key $1" >>"$script" ;;
     esac
 }
 
@@ -279,6 +284,46 @@ session)
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
     cmp "$work/expected.ico" "$work/replay/ICONS/E2E.ico" || fail "the replay saved different bytes"
     "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
+    ;;
+
+undo-keys)
+    # shellcheck disable=SC2046
+    {
+        step click $(button_at $ButtonAdd)
+        step click $(button_at $ButtonEdit)
+        step click $(cell_at 3 4)
+        step click $(cell_at 5 6) right
+        step key ctrl+z                       # the right paint undone
+        step key ctrl+z                       # and the left one
+        step key ctrl+shift+z                 # the left one again
+        step click $(cell_at 7 7)
+        step key ctrl+y                       # the new paint dropped the redo: a beep
+        step type a                           # Add blank, once the editor is left
+        step click 405 71                     # Save changes and exit, during the beep
+        step click $(button_at $ButtonSave)
+        step type E2E
+        step enter
+    }
+    # shellcheck disable=SC2046
+    click $(button_at $ButtonQuit)
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code, not 0"
+
+    # Icon 1 with (3, 4) and (7, 7) in slot 1, then the blank icon the "a"
+    # added; the leading record is left to the replay's comparison.
+    declare -a icon blank
+    for (( i = 0; i < 900; ++i )); do icon[i]=16; blank[i]=16; done
+    icon[(3 - 1) * 30 + 4 - 1]=1
+    icon[(7 - 1) * 30 + 7 - 1]=1
+    emit() { for v in "$@"; do printf "\\x$(printf %02x "$v")"; done; }
+    { emit "${icon[@]}"; emit "${blank[@]}"; } >"$work/expected-icons"
+    [[ -f "$ws/ICONS/E2E.ico" ]] || fail "no ICONS/E2E.ico; the icon directory holds: $(ls "$ws/ICONS")"
+    tail -c +901 "$ws/ICONS/E2E.ico" | cmp - "$work/expected-icons" || fail "ICONS/E2E.ico holds other icons"
+
+    mkdir -p "$work/replay/ICONS"
+    cp "$ws/VEXILO.CFG" "$work/replay/"
+    (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
+    cmp "$ws/ICONS/E2E.ico" "$work/replay/ICONS/E2E.ico" || fail "the replay saved different bytes"
     ;;
 
 close-window | destroy-window | sigterm)
