@@ -11,8 +11,8 @@ namespace vexilo {
 inline constexpr uint8_t NoCommand = 1;
 inline constexpr std::string_view commandKeys = "LSFXERDUCAQ";
 
-extern int16_t selectedIcon;  // 0 = none
-extern int16_t framedIcon;    // the cell that carries the frame, 0 = none
+extern int32_t selectedIcon;  // 0 = none
+extern int32_t framedIcon;    // the cell that carries the frame, 0 = none
 extern uint8_t commandKey;
 extern uint8_t extendedKey;
 

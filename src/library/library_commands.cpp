@@ -26,14 +26,14 @@ void deleteIcon(int32_t n) { setDeleted(n, 1); }
 void undeleteIcon(int32_t n) { setDeleted(n, 0); }
 
 void addBlankIcon() {
-    // The selection is 16 bits wide: an icon it could not name would be
-    // unreachable, so a full library refuses with the warning sound.
+    // Add blank keeps its limit of 32767 icons, though the selection could
+    // name more: a full library refuses with the warning sound.
     if (iconCount() >= std::numeric_limits<int16_t>::max()) {
         beep();
         return;
     }
     makeBlank(recordBuffer);
-    selectedIcon = static_cast<int16_t>(iconCount() + 1);
+    selectedIcon = iconCount() + 1;
     appendIcon();
     drawCell(selectedIcon);
     if (framedIcon != 0) drawCell(framedIcon);
