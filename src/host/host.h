@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string_view>
 
 namespace vexilo {
 
@@ -54,6 +55,9 @@ private:
 struct MouseState {
     uint16_t x = 0, y = 0;   // screen pixels, clamped to 0..639 / 0..479
     uint16_t buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
+    // Wheel notches not yet taken, positive turned toward the user. Never a
+    // key: only the main screen takes them, and drops what came meanwhile.
+    int32_t wheel = 0;
 };
 
 class Host {
@@ -80,6 +84,8 @@ public:
     virtual void warpPointer(uint16_t x, uint16_t y) = 0;
     virtual void tone(unsigned hz) = 0;
     virtual void silence() = 0;
+    // The window's title (UTF-8); a host without one ignores it.
+    virtual void setTitle(std::string_view) {}
 
     // Incremented by the host for every input event it takes in (key, motion,
     // button), so a poller can tell whether anything new arrived.

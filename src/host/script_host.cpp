@@ -1,6 +1,8 @@
 #include "host/script_host.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +33,9 @@ constexpr NamedKey NamedKeys[] = {
 };
 
 constexpr std::string_view Blanks = " \t\r\n\v\f";
+
+// More notches in one step than any library has rows to turn through.
+constexpr uint64_t MaxWheelNotches = 1000000;
 
 std::string_view trim(std::string_view s) {
     size_t start = s.find_first_not_of(Blanks);
@@ -170,6 +175,16 @@ void ScriptHost::parse(std::string_view script) {
             if (line.size() < 6 || line[4] != ' ') p.fail("usage: snap FILE.png");
             step.op = Op::Snap;
             step.bytes = std::string(trim(line.substr(5)));
+        } else if (verb == "wheel") {
+            p.arity(w, 1, 1, "wheel N");
+            step.op = Op::Wheel;
+            const bool away = w[1].starts_with("-");
+            const auto notches = static_cast<int32_t>(p.number(away ? w[1].substr(1) : w[1], MaxWheelNotches, "notches"));
+            step.notches = away ? -notches : notches;
+        } else if (verb == "title") {
+            if (line.size() < 7 || line[5] != ' ') p.fail("usage: title TEXT");
+            step.op = Op::Title;
+            step.bytes = std::string(trim(line.substr(6)));
         } else if (verb == "close") {
             p.arity(w, 0, 0, "close");
             step.op = Op::Close;
@@ -259,6 +274,13 @@ void ScriptHost::apply(const Step& step, const Frame& frame) {
         break;
     case Op::Snap:
         if (!writePngSnapshot(step.bytes, frame)) failedSnapshots_.push_back(step.bytes);
+        break;
+    case Op::Wheel:
+        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + step.notches, INT32_MIN, INT32_MAX));
+        ++inputSerial;
+        break;
+    case Op::Title:
+        if (title_ != step.bytes) titleMismatches_.push_back({step.line, step.bytes, title_});
         break;
     case Op::Close:
         closed_ = true;

@@ -1,6 +1,7 @@
 // A headless, deterministic host driven by a script, one step per line:
 //   key TEXT | key NAME | key code N [M] | move X Y | press B | release B |
-//   click X Y [B] | hold MS | snap FILE.png | close | mouse absent
+//   click X Y [B] | wheel N | hold MS | snap FILE.png | title TEXT | close |
+//   mouse absent
 // (B is left, right or middle; '#' starts a comment line; a key text that
 // begins with "code " is always the code form). The whole script
 // is parsed before anything runs. One step is applied at each waiting point;
@@ -53,6 +54,15 @@ public:
     void warpPointer(uint16_t x, uint16_t y) override;
     void tone(unsigned hz) override;
     void silence() override;
+    void setTitle(std::string_view title) override { title_ = title; }
+
+    const std::string& title() const { return title_; }
+    // The title steps that found another title, in order.
+    struct TitleMismatch {
+        int line;
+        std::string expected, actual;
+    };
+    const std::vector<TitleMismatch>& titleMismatches() const { return titleMismatches_; }
 
     bool displayOpen() const { return displayOpen_; }
     size_t stepsLeft() const { return steps_.size() - next_; }
@@ -63,14 +73,15 @@ public:
     // Snapshots that could not be written, in order.
     const std::vector<std::string>& failedSnapshots() const { return failedSnapshots_; }
 
-    enum class Op : uint8_t { Keys, Move, Press, Release, Click, Hold, Snap, Close };
+    enum class Op : uint8_t { Keys, Move, Press, Release, Click, Hold, Snap, Close, Wheel, Title };
     struct Step {
         Op op;
         int line;
-        std::string bytes;  // Keys: the codes; Snap: the path
+        std::string bytes;  // Keys: the codes; Snap: the path; Title: the text
         uint16_t x = 0, y = 0;
         uint16_t button = 0;  // button bit
         uint64_t ms = 0;
+        int32_t notches = 0;  // Wheel
     };
 
 private:
@@ -93,6 +104,8 @@ private:
     std::vector<ToneEntry> tones_;
     bool sounding_ = false;
     std::vector<std::string> failedSnapshots_;
+    std::string title_{"Vexilo"};
+    std::vector<TitleMismatch> titleMismatches_;
 };
 
 }  // namespace vexilo

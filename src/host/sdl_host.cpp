@@ -78,7 +78,7 @@ void SdlHost::openDisplay() {
         w *= 2;
         h *= 2;
     }
-    window_ = SDL_CreateWindow("Vexilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) return;
     guardX11Window(window_);
@@ -194,6 +194,13 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         motionPending_ = true;
         stepPendingMotion();
         return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        // SDL counts notches away from the user as positive.
+        const int64_t away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} - away, INT32_MIN, INT32_MAX));
+        ++inputSerial;
+        break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -374,6 +381,12 @@ void SdlHost::tone(unsigned hz) {
     if (!audio_) return;
     audio_->hz.store(hz, std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_->device, hz == 0 ? 1 : 0);
+}
+
+void SdlHost::setTitle(std::string_view title) {
+    if (title == title_) return;
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlHost::silence() {

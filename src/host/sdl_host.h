@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/host.h"
 #include "host/present_blit.h"
@@ -34,6 +35,7 @@ public:
     void warpPointer(uint16_t x, uint16_t y) override;
     void tone(unsigned hz) override;
     void silence() override;
+    void setTitle(std::string_view title) override;
 
     bool displayOpen() const { return window_ != nullptr; }
     bool fullscreen() const;
@@ -78,6 +80,8 @@ private:
     bool forcePresent_ = false;  // expose, resize
     uint64_t lastPresentMs_ = 0;
     uint64_t presents_ = 0;
+
+    std::string title_{"Vexilo"};
 
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;
