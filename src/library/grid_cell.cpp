@@ -49,10 +49,14 @@ void drawLabel(int x, int y) {
 
 }  // namespace
 
-int cellX(int32_t n) { return ((n - 1) % GridColumns) * IconSize + 1; }
-int cellY(int32_t n) { return ((n - 1) / GridColumns) * IconSize + 1; }
-
 void drawCell(int32_t n) {
+    // A cell off the screen draws nothing, but its icon is read all the
+    // same: the record buffer holds icon n afterwards either way.
+    if (!cellOnScreen(n)) {
+        if (n <= iconCount()) readIcon(n);
+        SetColor(colourMap[15]);
+        return;
+    }
     const int x = cellX(n);
     const int y = cellY(n);
     const bool selected = n == selectedIcon;

@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
+#include "library/grid_view.h"
+
 namespace vexilo {
 
-inline constexpr int GridColumns = 21;
-inline constexpr int GridRows = 13;
-inline constexpr int GridCells = GridColumns * GridRows;  // 273
-
-int cellX(int32_t n);
-int cellY(int32_t n);
 void drawCell(int32_t n);
 
 }  // namespace vexilo

@@ -1,20 +1,25 @@
 #include "shell/main_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "editor/editor.h"
 #include "files/file_commands.h"
 #include "library/command_state.h"
 #include "library/grid_cell.h"
+#include "library/grid_view.h"
 #include "library/library_commands.h"
 #include "library/work_file.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
+#include "ui/mouse_wheel.h"
 #include "ui/typematic.h"
 #include "ui/widgets.h"
+#include "ui/window_title.h"
 
 namespace vexilo {
 namespace {
@@ -51,7 +56,42 @@ bool isRedrawKey(uint8_t key) {
 
 bool inGrid(MousePoint p) { return pointInRect(p, 1, 1, 630, 390); }
 
-int32_t gridIcon(MousePoint p) { return (p.x - 1) / 30 + ((p.y - 1) / 30) * GridColumns + 1; }
+int32_t gridIcon(MousePoint p) { return firstShownIcon + (p.x - 1) / 30 + ((p.y - 1) / 30) * GridColumns; }
+
+// The second codes of the extended keys that move the view.
+constexpr uint8_t HomeKey = 71, UpKey = 72, PageUpKey = 73, EndKey = 79, DownKey = 80, PageDownKey = 81;
+
+// The first shown icon after the extended key with second code `scan`.
+int32_t firstAfterKey(uint8_t scan) {
+    switch (scan) {
+        case PageDownKey: return scrolledFirst(firstShownIcon, GridRows, iconCount());
+        case PageUpKey: return scrolledFirst(firstShownIcon, -GridRows, iconCount());
+        case DownKey: return scrolledFirst(firstShownIcon, 1, iconCount());
+        case UpKey: return scrolledFirst(firstShownIcon, -1, iconCount());
+        case HomeKey: return 1;
+        case EndKey: return lastPageFirst(iconCount());
+        default: return firstShownIcon;
+    }
+}
+
+// Set when the view has moved: the next redraw clears the grid first, so
+// that no cell, clear pixel or frame of the page before shows through.
+bool viewMoved = false;
+
+// The window's title says which icons are shown, once that is not simply
+// all of them; the screen itself keeps its content.
+void showViewInTitle() {
+    const int32_t count = iconCount();
+    if (firstShownIcon == 1 && count <= GridCells) {
+        setWindowTitle(DefaultWindowTitle);
+        return;
+    }
+    const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{firstShownIcon} + GridCells - 1, count));
+    char title[96];
+    const int length = std::snprintf(title, sizeof title, "Vexilo \xE2\x80\x94 icons %d\xE2\x80\x93%d of %d",
+                                     static_cast<int>(firstShownIcon), static_cast<int>(last), static_cast<int>(count));
+    setWindowTitle(std::string_view(title, static_cast<size_t>(std::max(length, 0))));
+}
 
 // The menu button under p, or -1.
 int menuButtonAt(MousePoint p) {
@@ -105,7 +145,7 @@ void takeKey() {
 // position reading.
 void takeClick(MousePoint p) {
     commandKey = NoCommand;
-    if (inGrid(p)) selectedIcon = static_cast<int16_t>(gridIcon(p));
+    if (inGrid(p)) selectedIcon = gridIcon(p);
     int k = menuButtonAt(p);
     if (k >= 0) commandKey = static_cast<uint8_t>(commandKeys[k]);
 }
@@ -121,12 +161,14 @@ void updateSelection() {
 
 void innerPass() {
     updateSelection();
+    showViewInTitle();
     commandKey = NoCommand;
     extendedKey = 0;
     mouseShow();
     // A key read ends the wait at once, so a button pressed at that moment is
     // taken on the next pass instead of wiping out the key.
     MouseReading press;
+    int32_t notches = 0;
     for (;;) {
         if (KeyPressed()) {
             takeKey();
@@ -142,6 +184,8 @@ void innerPass() {
             pressedMenuButton = menuButtonAt(press.at);
             break;
         }
+        notches = takeWheelNotches();
+        if (notches != 0) break;
         if (now.buttons != 0 && heldActionDue(now.at)) {
             press = now;
             break;
@@ -158,6 +202,10 @@ void innerPass() {
         case 'S': saveLibrary(); break;
         default: break;
     }
+    // A key that is no command may still move the view; so does the wheel,
+    // a row a notch.
+    if (commandKey == 0) moveView(firstAfterKey(extendedKey));
+    if (notches != 0) moveView(scrolledFirst(firstShownIcon, notches, iconCount()));
 }
 
 void drawMenuBar() {
@@ -183,28 +231,44 @@ void drawMenuBar() {
 
 }  // namespace
 
+void moveView(int32_t first) {
+    if (first == firstShownIcon) return;
+    firstShownIcon = first;
+    viewMoved = true;
+}
+
 void redrawMainScreen() {
     // The button that chose the command that led here is still down for a
     // moment; it must neither stop this redraw nor act again on the new screen.
+    // Wheel notches turned meanwhile were meant for another screen.
     forgetButtons();
+    forgetWheelNotches();
+    if (viewMoved) {
+        SetViewPort(0, 0, GetMaxX(), MenuTop - 1, true);
+        ClearViewPort();
+        viewMoved = false;
+    }
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     {
         BusyPolls busy;
-        for (int32_t i = 1; i <= GridCells && i <= iconCount(); ++i) {
+        const int64_t end = int64_t{firstShownIcon} + GridCells;
+        for (int64_t i = firstShownIcon; i < end && i <= iconCount(); ++i) {
             if (redrawInterrupted()) break;
-            drawCell(i);
+            drawCell(static_cast<int32_t>(i));
         }
     }
     drawMenuBar();
 }
 
 void commandLoop() {
+    firstShownIcon = 1;
+    viewMoved = false;
     for (;;) {
         redrawMainScreen();
         framedIcon = 0;
         do {
             innerPass();
-        } while (!isRedrawKey(commandKey));
+        } while (!isRedrawKey(commandKey) && !viewMoved);
         const uint8_t chosen = commandKey;
         if (extendedKey == 0) {
             // Export and Load read their prompt's keys into commandKey, so the
@@ -214,7 +278,10 @@ void commandLoop() {
                 case 'E': editIcon(selectedIcon); break;
                 case 'L': loadIconFile(); break;
                 case 'F': listIconFiles(); break;
-                case 'C': clearLibrary(); break;
+                case 'C':
+                    clearLibrary();
+                    moveView(1);
+                    break;
                 default: break;
             }
         }

@@ -1,0 +1,41 @@
+#include "library/grid_view.h"
+
+#include <algorithm>
+
+#include "library/icon_record.h"
+
+namespace vexilo {
+namespace {
+
+int32_t rowOf(int32_t n) { return (n - 1) / GridColumns; }
+
+// The first icon of the last icon's row; 1 for an empty library.
+int32_t lastRowFirst(int32_t count) { return count < 1 ? 1 : rowOf(count) * GridColumns + 1; }
+
+constexpr int ScreenRows = 16;  // rows of cells that reach into 480 lines
+// Rows further off than this are far off the screen whatever the number;
+// the bound keeps the pixel arithmetic of huge libraries from overflowing.
+constexpr int32_t FarRows = 1000;
+
+}  // namespace
+
+int32_t firstShownIcon = 1;
+
+int cellX(int32_t n) { return ((n - 1) % GridColumns) * IconSize + 1; }
+
+int cellY(int32_t n) {
+    const int32_t rows = std::clamp(rowOf(n) - rowOf(firstShownIcon), -FarRows, FarRows);
+    return rows * IconSize + 1;
+}
+
+bool cellOnScreen(int32_t n) { return n >= firstShownIcon && rowOf(n) - rowOf(firstShownIcon) < ScreenRows; }
+
+int32_t scrolledFirst(int32_t first, int64_t rows, int32_t count) {
+    const int64_t last = std::max(lastRowFirst(count), first);
+    const int64_t moved = static_cast<int64_t>(first) + rows * GridColumns;
+    return static_cast<int32_t>(std::clamp<int64_t>(moved, 1, last));
+}
+
+int32_t lastPageFirst(int32_t count) { return std::max(1, lastRowFirst(count) - (GridRows - 1) * GridColumns); }
+
+}  // namespace vexilo
