@@ -26,7 +26,7 @@ protected:
         selectedIcon = 1;
         return runsToScriptEnd(commandLoop);
     }
-    bool runLoopFrom(int16_t selection, std::string_view script) {
+    bool runLoopFrom(int32_t selection, std::string_view script) {
         attachScript(script);
         selectedIcon = selection;
         return runsToScriptEnd(commandLoop);
@@ -209,7 +209,7 @@ TEST_F(MainScreenTest, EmptyLibraryAtStartUp) {
 TEST_F(MainScreenTest, ClickOnTheGridSelectsTheCellUnderIt) {
     struct Case {
         const char* script;
-        int16_t selected;
+        int32_t selected;
     };
     const Case cases[] = {
         {"click 31 10", 2},   // x = 31 is icon 1's last drawn column
@@ -288,7 +288,9 @@ TEST_F(MainScreenTest, DeleteByLetterInEitherCaseOrByButton) {
 
 TEST_F(MainScreenTest, WhichKeysRedrawTheScreen) {
     // Extended keys whose second codes are command letters (F10 = 'D',
-    // Del = 'S', PgDn = 'Q', Ins = 'R', 0 65 = 'A') give no command.
+    // Del = 'S', PgDn = 'Q', Ins = 'R', 0 65 = 'A') give no command; with
+    // every icon on the first row, the keys and the wheel that move the
+    // view have nowhere to go, and draw nothing either.
     struct Case {
         const char* script;
         bool redraws;
@@ -300,6 +302,8 @@ TEST_F(MainScreenTest, WhichKeysRedrawTheScreen) {
         {"key PgDn", false},   {"key Ins", false},     {"key F1", false},
         {"key Up", false},     {"key code 0 65", false}, {"key Enter", false},
         {"key 7", false},      {"key z", false},
+        {"key PgUp", false},   {"key Home", false},    {"key End", false},
+        {"key Down", false},   {"wheel 1", false},     {"wheel -1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

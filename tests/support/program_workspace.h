@@ -1,6 +1,7 @@
 // The program's state made fresh for one in-process test: a temporary
 // directory as the current one, graphics mode on a black screen, an empty
-// work file, a blank record buffer and no command, host or cursor.
+// work file, a blank record buffer, the first page, and no command, host or
+// cursor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "library/command_state.h"
+#include "library/grid_view.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
@@ -36,6 +38,7 @@ protected:
         createWorkFile();
         selectedIcon = 0;
         framedIcon = 0;
+        firstShownIcon = 1;
         commandKey = NoCommand;
         extendedKey = 0;
         makeBlank(recordBuffer);
