@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int ExitUsage = 64;     // as sysexits' EX_USAGE
+constexpr int ExitDataErr = 65;   // EX_DATAERR: a check of the script failed
 constexpr int ExitSoftware = 70;  // EX_SOFTWARE: an internal failure
 constexpr int ExitIoError = 74;   // EX_IOERR: an output of the tool was lost
 
@@ -57,7 +58,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexilo-replay: cannot write tone log %s\n", tonesPath.c_str());
             lost = true;
         }
-        return code == 0 && lost ? ExitIoError : code;
+        bool mismatched = false;
+        for (const vexilo::ScriptHost::TitleMismatch& m : host.titleMismatches()) {
+            std::fprintf(stderr, "vexilo-replay: %s:%d: the title is \"%s\", not \"%s\"\n", scriptPath.c_str(), m.line,
+                         m.actual.c_str(), m.expected.c_str());
+            mismatched = true;
+        }
+        if (code != 0) return code;
+        if (lost) return ExitIoError;
+        return mismatched ? ExitDataErr : 0;
     } catch (const vexilo::ScriptError& e) {
         std::fprintf(stderr, "vexilo-replay: %s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
         return ExitUsage;
