@@ -1,5 +1,5 @@
 // The main screen's drawing: a full redraw of a grid of 273 live icons read
-// from a work file, and a single cell.
+// from a work file, a page change between two such pages, and a single cell.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -78,6 +78,24 @@ void BM_RedrawMainScreen(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ws.host.waits) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RedrawMainScreen)->Unit(benchmark::kMicrosecond);
+
+// A page change: the view moved between two full pages of live icons, so
+// the grid is cleared and 273 cells are read and drawn afresh each time.
+void BM_PageChange(benchmark::State& state) {
+    Workspace ws(2 * GridCells);
+    selectedIcon = 1;
+    firstShownIcon = 1;
+    bool second = false;
+    for (auto _ : state) {
+        second = !second;
+        moveView(second ? GridCells + 1 : 1);
+        redrawMainScreen();
+    }
+    firstShownIcon = 1;
+    state.counters["waits/change"] =
+        benchmark::Counter(static_cast<double>(ws.host.waits) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PageChange)->Unit(benchmark::kMicrosecond);
 
 // The same with an empty library: the menu bar alone, so that the grid's
 // share is the difference.
