@@ -1,0 +1,79 @@
+// The grid's view arithmetic at its edges: tiny, row-sized and huge
+// libraries, moves far beyond either end, and cells off the screen.
+#include "library/grid_view.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace vexilo {
+namespace {
+
+class GridViewTest : public ::testing::Test {
+protected:
+    void TearDown() override { firstShownIcon = 1; }
+};
+
+TEST_F(GridViewTest, MovesStopAtIconOneAndAtTheLastIconsRow) {
+    struct Case {
+        int32_t first;
+        int64_t rows;
+        int32_t count;
+        int32_t moved;
+    };
+    const Case cases[] = {
+        {1, 13, 0, 1},          {1, 13, 21, 1},       // every icon on the first row
+        {1, 13, 22, 22},        {1, 1, 22, 22},       {22, 1, 22, 22},
+        {1, 13, 273, 253},      {1, 13, 1000, 274},   {274, -13, 1000, 1},
+        {253, -13, 1000, 1},    {22, -1, 1000, 1},    {1, -1, 1000, 1},
+        {1, INT64_MAX / 64, 1000, 988}, {988, INT64_MIN / 64, 1000, 1},
+        {1, 13, INT32_MAX, 274},
+        {1, INT32_MAX, INT32_MAX, (INT32_MAX - 1) / 21 * 21 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " by " << c.rows << " of " << c.count);
+        EXPECT_EQ(scrolledFirst(c.first, c.rows, c.count), c.moved);
+    }
+}
+
+TEST_F(GridViewTest, TheLastPageEndsWithTheLastIconsRow) {
+    struct Case {
+        int32_t count;
+        int32_t first;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{273, 1}, Case{274, 22}, Case{294, 22}, Case{295, 43},
+                         Case{1000, 736}, Case{40000, 39733}}) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(lastPageFirst(c.count), c.first);
+    }
+}
+
+TEST_F(GridViewTest, CellsLieFromTheFirstShownIconAndOnlyThoseFromItOnAreOnTheScreen) {
+    struct Case {
+        int32_t first, n;
+        int x, y;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, true},        {1, 273, 601, 361, true},   {1, 274, 1, 391, true},
+        {1, 295, 1, 421, true},    {1, 336, 601, 451, true},   {1, 337, 1, 481, false},
+        {274, 274, 1, 1, true},    {274, 300, 151, 31, true},  {274, 547, 1, 391, true},
+        {274, 273, 601, -29, false},  // the row just above the grid
+        {274, 1, 1, -389, false},
+        {1, INT32_MAX, 0, 0, false},  // far below; no overflow in getting there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "icon " << c.n << " from " << c.first);
+        firstShownIcon = c.first;
+        if (c.x != 0 || c.y != 0) {
+            EXPECT_EQ(cellX(c.n), c.x);
+            EXPECT_EQ(cellY(c.n), c.y);
+        } else {
+            EXPECT_GT(cellY(c.n), 480);
+        }
+        EXPECT_EQ(cellOnScreen(c.n), c.onScreen);
+    }
+}
+
+}  // namespace
+}  // namespace vexilo
