@@ -79,7 +79,8 @@ int32_t firstAfterKey(uint8_t scan) {
 bool viewMoved = false;
 
 // The window's title says which icons are shown, once that is not simply
-// all of them; the screen itself keeps its content.
+// all of them; the screen itself keeps its content. ASCII only: the program
+// sets no locale, and X11 then garbles any other character of a title.
 void showViewInTitle() {
     const int32_t count = iconCount();
     if (firstShownIcon == 1 && count <= GridCells) {
@@ -88,7 +89,7 @@ void showViewInTitle() {
     }
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{firstShownIcon} + GridCells - 1, count));
     char title[96];
-    const int length = std::snprintf(title, sizeof title, "Vexilo \xE2\x80\x94 icons %d\xE2\x80\x93%d of %d",
+    const int length = std::snprintf(title, sizeof title, "Vexilo - icons %d-%d of %d",
                                      static_cast<int>(firstShownIcon), static_cast<int>(last), static_cast<int>(count));
     setWindowTitle(std::string_view(title, static_cast<size_t>(std::max(length, 0))));
 }
@@ -174,6 +175,10 @@ void innerPass() {
             takeKey();
             if (commandKey != NoCommand) break;
         }
+        // Notches are looked at after each poll, as keys and presses are, so
+        // that none waits unseen through the next one.
+        notches = takeWheelNotches();
+        if (notches != 0) break;
         const MouseReading now = mouseReading();
         if (now.buttons == 0) buttonRepeat.reset();
         if (mousePressWaiting()) {

@@ -15,6 +15,9 @@
 #   and redo, Ctrl+Shift+Z apart from Ctrl+Z; a click while the beep sounds
 #   counts; a letter typed in the editor acts on the main screen afterwards;
 #   the replay of the same steps agrees.
+# MODE paging: a library of 600 icons moved by the wheel and the paging
+#   keys; the window title follows, and the window shows what the replay of
+#   the same steps shows.
 # Exits 77 (skipped) only when no X server can be started.
 set -euo pipefail
 
@@ -360,6 +363,65 @@ fast-click)
     click $(button_at $ButtonQuit)
     wait_exit
     [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    ;;
+
+paging)
+    # 600 icons in 17 patterns, so that neighbouring pages look different.
+    for (( k = 0; k < 17; ++k )); do
+        record=""
+        for (( i = 0; i < 900; ++i )); do record+="\\0$(( (i + k) % 17 / 8 ))$(( (i + k) % 17 % 8 ))"; done
+        printf '%b' "$record"
+    done >"$work/cycle.bin"
+    for (( i = 0; i < 36; ++i )); do cat "$work/cycle.bin"; done | head -c $(( 601 * 900 )) >"$ws/ICONS/BIG.ico"
+    title_is() {
+        local want="Vexilo - icons $1-$2 of 600" name=""
+        for _ in $(seq 100); do
+            name=$(xdotool getwindowname "$wid")
+            [[ "$name" == "$want" ]] && { echo "title $want" >>"$script"; return 0; }
+            sleep 0.01
+        done
+        fail "the window title is '$name', not '$want'"
+    }
+    notches() {
+        local button=5 n=$1
+        (( n < 0 )) && button=4 n=$(( -n ))
+        for (( i = 0; i < n; ++i )); do xdotool click "$button"; done
+        wait_idle
+        echo "wheel $1" >>"$script"
+    }
+    key() { xdotool key "$1"; wait_idle; echo "key $2" >>"$script"; }
+    # shellcheck disable=SC2046
+    {
+        step click $(button_at 0)             # Load/Merge
+        step type BIG
+        step enter
+        title_is 1 273
+        step drag 300 200                     # over the grid, no button held
+        notches 2
+        title_is 43 315
+        key Next PgDn
+        title_is 316 588
+        key End End
+        title_is 337 600
+        notches -1
+        title_is 316 588
+        step click 35 5                       # icon 317
+    }
+    echo "snap $work/replay.png" >>"$script"
+    xdotool mousemove 0 0
+    wait_idle
+    import -window "$wid" "png:$work/window.png" || fail "import could not take a screenshot"
+    # shellcheck disable=SC2046
+    click $(button_at $ButtonQuit)
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+
+    mkdir -p "$work/replay/ICONS"
+    cp "$ws/VEXILO.CFG" "$work/replay/"
+    cp "$ws/ICONS/BIG.ico" "$work/replay/ICONS/"
+    (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) ||
+        fail "vexilo-replay failed on $script: $(cat "$work/replay.out")"
+    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
     ;;
 
 *)

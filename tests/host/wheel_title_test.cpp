@@ -53,16 +53,16 @@ TEST_F(WheelTitleTest, WheelStepsAddNotchesUntilTakenAndCountAsInput) {
 
 TEST_F(WheelTitleTest, TitleStepsCheckTheTitleSetSoFar) {
     ScriptHost host(ScriptHost::Text{
-        "title Vexilo\ntitle Vexilo \xE2\x80\x94 icons 1\xE2\x80\x93" "273 of 300\ntitle  Other  \nhold 1"});
+        "title Vexilo\ntitle Vexilo - icons 1-273 of 300\ntitle  Other  \nhold 1"});
     host.wait(frame(), 10);  // the title a window starts with
-    host.setTitle("Vexilo \xE2\x80\x94 icons 1\xE2\x80\x93" "273 of 300");
+    host.setTitle("Vexilo - icons 1-273 of 300");
     host.wait(frame(), 10);
     host.wait(frame(), 10);
     ASSERT_EQ(host.titleMismatches().size(), 1u);
     const ScriptHost::TitleMismatch& m = host.titleMismatches()[0];
     EXPECT_EQ(m.line, 3);
     EXPECT_EQ(m.expected, "Other");
-    EXPECT_EQ(m.actual, "Vexilo \xE2\x80\x94 icons 1\xE2\x80\x93" "273 of 300");
+    EXPECT_EQ(m.actual, "Vexilo - icons 1-273 of 300");
 }
 
 // SDL's offscreen driver has windows but no events of its own: wheel events
@@ -96,8 +96,8 @@ TEST_F(WheelTitleTest, SdlWheelEventsBecomeNotchesTowardTheUserAndTheTitleReache
     for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "Vexilo");
-    host.setTitle("Vexilo \xE2\x80\x94 icons 22\xE2\x80\x93" "100 of 100");
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Vexilo \xE2\x80\x94 icons 22\xE2\x80\x93" "100 of 100");
+    host.setTitle("Vexilo - icons 22-100 of 100");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Vexilo - icons 22-100 of 100");
     host.closeDisplay();
 }
 

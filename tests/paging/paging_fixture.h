@@ -68,7 +68,7 @@ protected:
 
     static std::string titleFor(int32_t first, int32_t last, int32_t count) {
         char text[96];
-        std::snprintf(text, sizeof text, "Vexilo \xE2\x80\x94 icons %d\xE2\x80\x93%d of %d", static_cast<int>(first),
+        std::snprintf(text, sizeof text, "Vexilo - icons %d-%d of %d", static_cast<int>(first),
                       static_cast<int>(last), static_cast<int>(count));
         return text;
     }

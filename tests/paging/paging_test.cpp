@@ -78,7 +78,7 @@ TEST_F(PagingTest, EndShowsTheLastIconsWithBlackCellsAfterThem) {
     EXPECT_EQ(firstShownIcon, 736);
     expectPage(736);  // 736..1000, then eight black positions
     EXPECT_EQ(countColour(0, 392, 639, 420, Black), 640 * 29);
-    EXPECT_EQ(host_->title(), "Vexilo \xE2\x80\x94 icons 736\xE2\x80\x93" "1000 of 1000");
+    EXPECT_EQ(host_->title(), "Vexilo - icons 736-1000 of 1000");
 }
 
 TEST_F(PagingTest, ClickEditSaveOnTheSecondPageEditsTheIconShownThere) {

@@ -51,14 +51,17 @@ TEST_F(PagingReplayTest, TheFirstPageAfterPagingIsTheFirstPageWithout) {
 
 TEST_F(PagingReplayTest, TheScriptChecksTheTitleAsTheViewAndTheLibraryChange) {
     const RunResult r = replay(std::string("title Vexilo\n") + LoadBig +
-                               "title Vexilo \xE2\x80\x94 icons 1\xE2\x80\x93" "273 of 1000\n"
+                               "title Vexilo - icons 1-273 of 1000\n"
                                "key PgDn\n"
-                               "title Vexilo \xE2\x80\x94 icons 274\xE2\x80\x93" "546 of 1000\n"
+                               "title Vexilo - icons 274-546 of 1000\n"
                                // Load keeps the view; the count grows.
                                "key L\nkey MORE\nkey Enter\n"
-                               "title Vexilo \xE2\x80\x94 icons 274\xE2\x80\x93" "546 of 1030\n"
+                               "title Vexilo - icons 274-546 of 1030\n"
                                "key End\n"
-                               "title Vexilo \xE2\x80\x94 icons 778\xE2\x80\x93" "1030 of 1030\n"
+                               "title Vexilo - icons 778-1030 of 1030\n"
+                               // A notch is taken before the next step comes.
+                               "wheel -2\n"
+                               "title Vexilo - icons 736-1008 of 1030\n"
                                "key C\n"
                                "title Vexilo\n"
                                "key q\n");
@@ -69,8 +72,7 @@ TEST_F(PagingReplayTest, TheScriptChecksTheTitleAsTheViewAndTheLibraryChange) {
 TEST_F(PagingReplayTest, AMismatchedTitleFailsTheReplayWithItsLine) {
     const RunResult r = replay(std::string(LoadBig) + "key PgDn\ntitle Vexilo\nkey q\n");
     EXPECT_EQ(r.exitCode, 65);
-    EXPECT_EQ(r.err, "vexilo-replay: test.replay:5: the title is \"Vexilo \xE2\x80\x94 icons 274\xE2\x80\x93"
-                     "546 of 1000\", not \"Vexilo\"\n");
+    EXPECT_EQ(r.err, "vexilo-replay: test.replay:5: the title is \"Vexilo - icons 274-546 of 1000\", not \"Vexilo\"\n");
 }
 
 }  // namespace
