@@ -16,6 +16,9 @@ struct Rgb6 {
     uint8_t r, g, b;
 };
 
+// 6-bit palette component to 8 bits, the full range kept (63 -> 255).
+constexpr uint8_t expandComponent(uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
+
 // What the host shows: the indexed framebuffer, its palette and the mouse
 // cursor, which the host composites itself (never drawn into the pixels).
 struct Frame {

@@ -1,42 +1,34 @@
 #include "host/png_snapshot.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <vector>
+
+#include "png/png_encoder.h"
 
 namespace vexilo {
 namespace {
 
-// Kept apart from the C++ objects of the caller: libpng reports errors by
-// longjmp, which must not cross anything with a destructor.
-bool encode(std::FILE* file, const uint8_t* rgbRows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_compression_strategy(png, 0);
-    png_set_compression_mem_level(png, 8);
-    png_set_compression_window_bits(png, 15);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < ScreenHeight; ++y)
-        png_write_row(png, rgbRows + static_cast<size_t>(y) * ScreenWidth * 3);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    bool write(const void* data, std::size_t size) override { return std::fwrite(data, 1, size, file_) == size; }
+
+private:
+    std::FILE* file_;
+};
+
+// Fixed settings, so that one frame always gives the same bytes.
+PngLayout snapshotLayout() {
+    PngLayout layout;
+    layout.width = ScreenWidth;
+    layout.height = ScreenHeight;
+    layout.colours = PngColours::Rgb;
+    layout.compression.level = 9;
+    layout.compression.strategy = 0;
+    layout.compression.memLevel = 8;
+    layout.compression.windowBits = 15;
+    layout.compression.filters = PNG_FILTER_SUB;
+    return layout;
 }
 
 }  // namespace
@@ -48,16 +40,26 @@ bool writePngSnapshot(const std::string& path, const Frame& frame) {
         lut[i][1] = expandComponent(frame.palette[i].g);
         lut[i][2] = expandComponent(frame.palette[i].b);
     }
-    std::vector<uint8_t> rgb(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
-    for (size_t i = 0; i < static_cast<size_t>(ScreenWidth) * ScreenHeight; ++i) {
-        const uint8_t* c = lut[frame.pixels[i] & 15];
-        rgb[i * 3] = c[0];
-        rgb[i * 3 + 1] = c[1];
-        rgb[i * 3 + 2] = c[2];
-    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    bool ok = encode(file, rgb.data());
+    FileSink sink(file);
+    bool ok = true;
+    {
+        PngEncoder encoder(sink);
+        ok = encoder.begin(snapshotLayout());
+        std::vector<uint8_t> row(std::size_t{ScreenWidth} * 3);
+        for (int y = 0; ok && y < ScreenHeight; ++y) {
+            const uint8_t* pixels = frame.pixels + std::size_t(y) * ScreenWidth;
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const uint8_t* c = lut[pixels[x] & 15];
+                row[x * 3] = c[0];
+                row[x * 3 + 1] = c[1];
+                row[x * 3 + 2] = c[2];
+            }
+            ok = encoder.writeRow(row.data());
+        }
+        ok = ok && encoder.finish();
+    }
     if (std::fflush(file) != 0 || std::ferror(file)) ok = false;
     if (std::fclose(file) != 0) ok = false;
     return ok;

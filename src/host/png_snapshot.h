@@ -9,9 +9,6 @@
 
 namespace vexilo {
 
-// 6-bit palette component to 8 bits, the full range kept (63 -> 255).
-constexpr uint8_t expandComponent(uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
-
 // False when the file cannot be written completely.
 bool writePngSnapshot(const std::string& path, const Frame& frame);
 

@@ -16,6 +16,7 @@
 #include "shell/config.h"
 #include "ui/graph/graph.h"
 #include "ui/mouse.h"
+#include "ui/palette.h"
 
 namespace vexilo {
 
@@ -131,8 +132,7 @@ void enterGraphicsMode() {
     int mode = VGAHi;
     InitGraph(driver, mode, "");
     ClearViewPort();
-    SetRGBPalette(3, 63, 43, 19);
-    SetRGBPalette(5, 18, 30, 18);
+    for (const PaletteChange& c : StartupPaletteChanges) SetRGBPalette(c.colour, c.value.r, c.value.g, c.value.b);
 }
 
 }  // namespace vexilo

@@ -8,18 +8,9 @@
 #include "ui/fonts/stroke_font.h"
 #include "ui/graph/graph_state.h"
 #include "ui/host_link.h"
+#include "ui/palette.h"
 
 namespace vexilo {
-
-namespace {
-
-constexpr std::array<Rgb6, 16> DefaultPalette = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-}};
-
-}  // namespace
 
 namespace graph_state {
 
