@@ -1,9 +1,8 @@
-// Icon files as plain bytes, for tools that handle whole files at once: the
-// record layout, a summary of a file, the colours the program shows for each
-// slot and the nearest slot for any colour. No globals, no screen, no I/O.
+// Icon files as plain bytes, for tools that handle them record by record:
+// the record layout and what a summary of a file counts. No globals, no
+// screen, no I/O.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,11 +14,6 @@ namespace vexilo {
 inline constexpr std::size_t IconFileRecordSize = 900;
 static_assert(IconFileRecordSize == sizeof(IconImage));
 
-struct Rgb {
-    uint8_t r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
 // What `info` reports. Pixels outside 0..16 are counted in the icons only,
 // since the leading record is never loaded.
 struct IconFileSummary {
@@ -29,19 +23,11 @@ struct IconFileSummary {
     int64_t outOfRangePixels = 0;
 };
 
-IconFileSummary summariseIconFile(std::span<const uint8_t> file);
+// The counts that follow from a file's size; outOfRangePixels stays 0.
+IconFileSummary summaryOfSize(uint64_t fileBytes);
+// Adds the stray pixels of consecutive icons (whole records, no leading one).
+void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons);
 
-// Icons of a file's bytes, numbered from 1 (record k is icon k).
-int64_t iconCountOf(std::size_t fileBytes);
-std::span<const uint8_t, IconFileRecordSize> iconBytes(std::span<const uint8_t> file, int64_t icon);
-
-// The 16 display colours as the program shows them, 8 bits per component.
-Rgb displayColour(uint8_t colour);
-// A slot's colour through colourMap; only for slots 0..15.
-Rgb slotColour(uint8_t slot);
-// Inverse of colourMap: the slot shown in a display colour 0..15.
-uint8_t slotOfDisplayColour(uint8_t colour);
-// The slot whose shown colour is nearest in CIE L*a*b* (1976 distance).
-uint8_t nearestSlot(Rgb colour);
+int64_t iconCountOf(uint64_t fileBytes);
 
 }  // namespace vexilo

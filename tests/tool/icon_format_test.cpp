@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "ui/colour_map.h"
+#include "ico/icon_input.h"
+#include "tool_fixture.h"
 
-namespace vexilo {
+namespace vexilo::test {
 namespace {
 
 // What the screen shows for each slot: colourMap into the palette with
@@ -22,7 +23,6 @@ TEST(DisplayedColours, EachSlotShowsItsPaletteColour) {
         Rgb c = slotColour(slot);
         EXPECT_EQ(c, ShownSlotColours[slot]) << "slot " << int(slot) << " gives " << int(c.r) << "," << int(c.g)
                                              << "," << int(c.b);
-        EXPECT_EQ(slotOfDisplayColour(colourMap[slot]), slot);
     }
 }
 
@@ -66,8 +66,7 @@ TEST(IconFileSummary, CountsRecordsIconsTrailingBytesAndStrayValues) {
         {0, 0, 0, 0}, {899, 0, 0, 899}, {900, 1, 0, 0}, {1000, 1, 0, 100}, {1800, 2, 1, 0}, {2799, 3, 2, 99},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> file(c.size, 5);
-        IconFileSummary s = summariseIconFile(file);
+        IconFileSummary s = summaryOfSize(c.size);
         EXPECT_EQ(s.records, c.records) << c.size;
         EXPECT_EQ(s.icons, c.icons) << c.size;
         EXPECT_EQ(s.trailingBytes, c.trailing) << c.size;
@@ -76,19 +75,35 @@ TEST(IconFileSummary, CountsRecordsIconsTrailingBytesAndStrayValues) {
     }
 }
 
-TEST(IconFileSummary, StrayValuesAreCountedInTheIconsOnly) {
-    std::vector<uint8_t> file(3 * 900 + 50, ClearPixel);
-    file[0] = 200;             // the leading record: never loaded
-    file[900] = 17;            // icon 1
-    file[900 + 899] = 255;     // icon 1, its last byte
-    file[1800 + 450] = 16;     // clear is in range
+using IconStream = ToolTest;
+
+TEST_F(IconStream, StrayValuesAreCountedInTheIconsOnly) {
+    // More icons than one block of reading, so that blocks join correctly.
+    Bytes file(201 * 900 + 50, ClearPixel);
+    file[0] = 200;              // the leading record: never loaded
+    file[900] = 17;             // icon 1
+    file[900 + 899] = 255;      // icon 1, its last byte
+    file[1800 + 450] = 16;      // clear is in range
     file[1800 + 451] = 15;
-    file[2700 + 10] = 99;      // trailing partial record: ignored
-    IconFileSummary s = summariseIconFile(file);
-    EXPECT_EQ(s.outOfRangePixels, 2);
-    EXPECT_EQ(iconBytes(file, 1)[0], 17);
-    EXPECT_EQ(iconBytes(file, 2)[451], 15);
+    file[65 * 900 + 3] = 40;    // icon 65: the first of the second block
+    file[200 * 900 + 899] = 99; // icon 200, the last
+    file[201 * 900 + 10] = 99;  // trailing partial record: ignored
+    writeBytes(path("in.ico"), file);
+    IconInput in(path("in.ico").string());
+    IconFileSummary s = in.summary();
+    EXPECT_EQ(in.count(), 200);
+    Bytes icons;
+    for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next()) {
+        EXPECT_EQ(block.size() % 900, 0u);
+        countOutOfRange(s, block);
+        icons.insert(icons.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(s.outOfRangePixels, 4);
+    EXPECT_EQ(icons, Bytes(file.begin() + 900, file.begin() + 201 * 900));
+    IconInput withLeading(path("in.ico").string(), 0);
+    EXPECT_EQ(withLeading.count(), 201);
+    EXPECT_EQ(withLeading.next()[0], 200);
 }
 
 }  // namespace
-}  // namespace vexilo
+}  // namespace vexilo::test

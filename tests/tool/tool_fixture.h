@@ -19,12 +19,17 @@
 #include <vector>
 
 #include "files/icon_format.h"
+#include "ico/commands.h"
 
 namespace vexilo::test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Picture = std::array<uint8_t, IconBytes>;
+
+// A slot as the program shows it, and the slot nearest a colour.
+inline Rgb slotColour(uint8_t slot) { return shownSlotColours()[slot & 15]; }
+inline uint8_t nearestSlot(Rgb colour) { return vexilo::nearestSlot(colour, shownSlotColours()); }
 
 inline Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

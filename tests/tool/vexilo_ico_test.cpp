@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include "tool_fixture.h"
-#include "ui/colour_map.h"
 
 namespace vexilo::test {
 namespace {

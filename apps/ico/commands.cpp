@@ -1,0 +1,165 @@
+#include "ico/commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ico/failure.h"
+#include "ico/icon_input.h"
+#include "ico/input_file.h"
+#include "ico/output_file.h"
+#include "ico/progress.h"
+#include "png/icon_sheet.h"
+#include "ui/colour_map.h"
+#include "ui/palette.h"
+
+namespace vexilo {
+
+static_assert(TileBytes == IconFileRecordSize && TileSide == IconSize && TileClear == ClearPixel,
+              "a sheet's tile is an icon picture");
+
+SlotColours shownSlotColours() {
+    constexpr std::array<Rgb6, 16> palette = runningPalette();
+    SlotColours slots{};
+    for (std::size_t s = 0; s < 16; ++s) {
+        const Rgb6& c = palette[colourMap[s]];
+        slots[s] = {expandComponent(c.r), expandComponent(c.g), expandComponent(c.b)};
+    }
+    return slots;
+}
+
+namespace {
+
+std::string plural(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+[[noreturn]] void pngFailure(const InputFile& file, const PngDecoder& png) {
+    switch (png.fault()) {
+        case PngFault::Source: throw ToolFailure{file.path(), errorText(file.error())};
+        case PngFault::NotPng:
+        case PngFault::TooWide:
+        case PngFault::PaletteIndex: throw ToolFailure{file.path(), png.message()};
+        default: throw ToolFailure{file.path(), "bad PNG image: " + png.message()};
+    }
+}
+
+// Reads an image's header: its grid, and whether it is interlaced.
+SheetGrid gridOf(InputFile& file, PngDecoder& png) {
+    if (!png.begin()) pngFailure(file, png);
+    std::string error;
+    std::optional<SheetGrid> grid =
+        sheetGrid(png.header(), png.numberText(SheetScaleKey), png.numberText(SheetIconCountKey), error);
+    if (!grid) throw ToolFailure{file.path(), error};
+    if (png.header().interlaced && SheetTiler::wholeImageBytes(*grid) > MaxInterlacedTileBytes)
+        throw ToolFailure{file.path(), "interlaced image of " + std::to_string(uint64_t{grid->across} * grid->down) +
+                                           " tiles is too large; save it without interlacing"};
+    return *grid;
+}
+
+}  // namespace
+
+int runInfo(const std::vector<std::string>& files) {
+    int status = 0;
+    for (const std::string& path : files) {
+        try {
+            IconInput in(path);
+            IconFileSummary s = in.summary();
+            for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next())
+                countOutOfRange(s, block);
+            std::printf("%s: %s, %s, %s, %s outside 0..16\n", path.c_str(),
+                        plural(s.records, "record", "records").c_str(), plural(s.icons, "icon", "icons").c_str(),
+                        plural(s.trailingBytes, "trailing byte", "trailing bytes").c_str(),
+                        plural(s.outOfRangePixels, "pixel", "pixels").c_str());
+        } catch (const ToolFailure& f) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "vexilo-ico: %s: %s\n", f.file.c_str(), f.reason.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+void runToPng(const ToPngOptions& o) {
+    IconInput in(o.input, o.leading ? 0 : 1);
+    if (in.count() <= 0) throw ToolFailure{o.input, o.leading ? "holds no records" : "holds no icons"};
+    SheetLayout layout;
+    layout.count = in.count();
+    layout.columns = static_cast<int>(std::min<int64_t>(o.columns, in.count()));
+    layout.scale = o.scale;
+    layout.transparent = o.transparent;
+    uint64_t width = sheetWidth(layout), height = sheetHeight(layout);
+    if (width > MaxSheetWidth || height > MaxSheetHeight)
+        throw ToolFailure{o.output, "a sheet of " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " pixels is too large (at most " + std::to_string(MaxSheetWidth) + " wide and " +
+                                        std::to_string(MaxSheetHeight) +
+                                        " high); use fewer icons, other --columns or a smaller --scale"};
+    OutputFile out(o.output);
+    SheetEncoder sheet(out, shownSlotColours());
+    auto check = [&](bool ok) {
+        if (ok) return;
+        if (sheet.sinkFailed()) out.fail();
+        throw ToolFailure{o.output, "cannot write PNG: " + sheet.message()};
+    };
+    check(sheet.begin(layout));
+    Progress progress(o.output, layout.count);
+    int64_t done = 0;
+    for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next())
+        for (std::size_t at = 0; at < block.size(); at += TileBytes) {
+            check(sheet.addIcon(Tile(block.data() + at, TileBytes)));
+            progress.step(++done);
+        }
+    check(sheet.finish());
+    progress.finish();
+    out.commit();
+}
+
+void runFromPng(const std::vector<std::string>& inputs, const std::string& output) {
+    // Every header first: a bad input is reported before anything is written,
+    // and the progress line knows the total.
+    int64_t total = 0;
+    for (const std::string& path : inputs) {
+        InputFile file(path);
+        PngDecoder png(file);
+        total += gridOf(file, png).icons;
+    }
+    IconOutput out(output);
+    Progress progress(output, total);
+    SlotMatcher matcher(shownSlotColours());
+    int64_t done = 0;
+    for (const std::string& path : inputs) {
+        InputFile file(path);
+        PngDecoder png(file);
+        SheetGrid grid = gridOf(file, png);
+        SheetTiler tiler(grid, png.header().interlaced, matcher, [&](Tile icon) {
+            out.add(icon);
+            progress.step(++done);
+            return true;
+        });
+        PngRow row;
+        while (png.nextRow(row)) tiler.row(row);
+        if (!png.done() || !png.finish()) pngFailure(file, png);
+        tiler.finish();
+    }
+    progress.finish();
+    out.commit();
+}
+
+void runMerge(const std::vector<std::string>& inputs, const std::string& output) {
+    int64_t total = 0;
+    for (const std::string& path : inputs) total += IconInput(path).count();
+    IconOutput out(output);
+    Progress progress(output, total);
+    int64_t done = 0;
+    for (const std::string& path : inputs) {
+        IconInput in(path);
+        for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next()) {
+            out.add(block);
+            done += static_cast<int64_t>(block.size() / IconFileRecordSize);
+            progress.step(done);
+        }
+    }
+    progress.finish();
+    out.commit();
+}
+
+}  // namespace vexilo
