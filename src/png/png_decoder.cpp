@@ -23,11 +23,14 @@ void PngDecoder::onError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-// Harmless chunk trouble is ignored, but the width limit is reported as a
-// warning just before the error that ends the read, and deserves its own words.
+// Harmless chunk trouble is ignored. But the width limit is reported as a
+// warning just before the error that ends the read, and deserves its own
+// words; and a chunk beyond the size limit is only a warning to libpng, which
+// would then hold it all.
 void PngDecoder::onWarning(png_structp png, png_const_charp message) {
     auto* self = static_cast<PngDecoder*>(png_get_error_ptr(png));
     if (std::strstr(message, "width exceeds user limit")) self->tooWide_ = true;
+    if (std::strstr(message, "chunk data is too large")) png_error(png, message);
 }
 
 void PngDecoder::onRead(png_structp png, png_bytep out, std::size_t size) {

@@ -1,5 +1,6 @@
 // The tool as users run it: arguments, exit codes, messages, files.
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "tool_fixture.h"
 
@@ -390,6 +391,113 @@ TEST_F(ToolRun, DoubleDashEndsTheOptions) {
     RunResult r = ico({"merge", "-o", "out.ico", "--", "-odd.ico"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readBytes(path("out.ico")), iconFile({filled(5)}));
+}
+
+
+TEST_F(ToolRun, InputsMustBeRegularFilesAndAreNeverWaitedFor) {
+    writeBytes(path("in.ico"), iconFile({filled(5)}));
+    writeBytes(path("in.png"), encodePng(rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(2); })));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);  // nobody ever writes to it
+    fs::create_directory(path("dir"));
+    struct Case {
+        std::string input, reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a regular file"},  // endless
+        {"fifo", "not a regular file"},
+        {"dir", "Is a directory"},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<std::string>& args : {
+                 std::vector<std::string>{"info", c.input},
+                 std::vector<std::string>{"to-png", c.input, "out.png"},
+                 std::vector<std::string>{"from-png", "in.png", c.input, "-o", "out.ico"},
+                 std::vector<std::string>{"merge", "in.ico", c.input, "-o", "out.ico"},
+             }) {
+            RunResult r = ico(args);
+            EXPECT_EQ(r.code, 1) << ::testing::PrintToString(args);
+            EXPECT_EQ(r.err, "vexilo-ico: " + c.input + ": " + c.reason + "\n") << ::testing::PrintToString(args);
+        }
+    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "fifo", "in.ico", "in.png"}));
+}
+
+// Sets the size in a PNG's header and mends the header's CRC.
+Bytes withDeclaredSize(Bytes file, uint32_t width, uint32_t height) {
+    uint8_t* ihdr = file.data() + 8;
+    for (int i = 0; i < 4; ++i) {
+        ihdr[8 + i] = uint8_t(width >> (24 - 8 * i));
+        ihdr[12 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    uLong crc = crc32(0, ihdr + 4, 17);
+    for (int i = 0; i < 4; ++i) ihdr[21 + i] = uint8_t(crc >> (24 - 8 * i));
+    return file;
+}
+
+TEST_F(ToolRun, ImagesBeyondTheMemoryBoundsAreRefusedBeforeTheyAreRead) {
+    PngForm small = rgbaImage(30, 30, [](uint32_t, uint32_t) { return shown(2); });
+    PngForm interlaced = small;
+    interlaced.interlaced = true;
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"too wide", withDeclaredSize(encodePng(small), 250030, 30), "image wider than 250000 pixels"},
+        {"interlaced, too many tiles", withDeclaredSize(encodePng(interlaced), 249990, 270),
+         "interlaced image of 74997 tiles is too large; save it without interlacing"},
+        // Tall is fine: it is read a row at a time and fails where its data ends.
+        {"tall, cut short", withDeclaredSize(encodePng(small), 30, 16380 * 30), "bad PNG image: "},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("in.png"), c.file);
+        RunResult r = ico({"from-png", "in.png", "-o", "out.ico"});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err.rfind("vexilo-ico: in.png: " + c.reason, 0), 0u) << c.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(path("out.ico"))) << c.name;
+    }
+}
+
+TEST_F(ToolRun, InterlacedSheetsReadBackAsTheirIcons) {
+    Bytes original = iconFile(mixedIcons(8));
+    writeBytes(path("in.ico"), original);
+    ASSERT_EQ(ico({"to-png", "in.ico", "sheet.png", "--scale", "2", "--columns", "3"}).code, 0);
+    DecodedPng d = decodePng(path("sheet.png"));
+    PngForm form;
+    form.width = d.width;
+    form.height = d.height;
+    form.pixels = d.rgba;
+    form.interlaced = true;
+    form.texts = {{"Vexilo icons", "8"}, {"Vexilo scale", "2"}};
+    writeBytes(path("interlaced.png"), encodePng(form));
+    RunResult r = ico({"from-png", "interlaced.png", "-o", "out.ico"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(path("out.ico")), original);
+}
+
+TEST_F(ToolRun, AHundredThousandIconSheetConvertsAtScaleOneAndTwo) {
+    // 630 x 142 860 pixels at scale 1: tall, but narrow enough to stream.
+    std::vector<Picture> many(100000);
+    for (std::size_t k = 0; k < many.size(); ++k) {
+        many[k].fill(uint8_t(k % 17));
+        many[k][k % 900] = uint8_t((k / 17) % 16);
+    }
+    Bytes original = iconFile(many);
+    writeBytes(path("in.ico"), original);
+    for (const char* scale : {"1", "2"}) {
+        RunResult r = ico({"to-png", "in.ico", "sheet.png", "--scale", scale});
+        ASSERT_EQ(r.code, 0) << r.err;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path("sheet.png").c_str()));
+        png_image_free(&image);
+        uint32_t s = scale[0] == '1' ? 1 : 2;
+        EXPECT_EQ(image.width, 630u * s);
+        EXPECT_EQ(image.height, 142860u * s);
+        r = ico({"from-png", "sheet.png", "-o", "out.ico"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(readBytes(path("out.ico")) == original) << "scale " << scale;
+    }
 }
 
 }  // namespace
