@@ -9,23 +9,11 @@
 #include "ico/output_file.h"
 #include "ico/progress.h"
 #include "png/icon_sheet.h"
-#include "ui/colour_map.h"
-#include "ui/palette.h"
 
 namespace vexilo {
 
 static_assert(TileBytes == IconFileRecordSize && TileSide == IconSize && TileClear == ClearPixel,
               "a sheet's tile is an icon picture");
-
-SlotColours shownSlotColours() {
-    constexpr std::array<Rgb6, 16> palette = runningPalette();
-    SlotColours slots{};
-    for (std::size_t s = 0; s < 16; ++s) {
-        const Rgb6& c = palette[colourMap[s]];
-        slots[s] = {expandComponent(c.r), expandComponent(c.g), expandComponent(c.b)};
-    }
-    return slots;
-}
 
 namespace {
 

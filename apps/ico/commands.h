@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "png/colour_match.h"
+#include "files/icon_format.h"
 
 namespace vexilo {
-
-// The colours the program shows for the 16 slots: its palette through the
-// colour map, 8 bits a component.
-SlotColours shownSlotColours();
 
 // Prints a line per file; a file that cannot be read is reported and the
 // others still described. Returns the exit status.

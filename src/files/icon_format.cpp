@@ -1,5 +1,8 @@
 #include "files/icon_format.h"
 
+#include "ui/colour_map.h"
+#include "ui/palette.h"
+
 namespace vexilo {
 
 IconFileSummary summaryOfSize(uint64_t fileBytes) {
@@ -18,6 +21,16 @@ void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons) {
 int64_t iconCountOf(uint64_t fileBytes) {
     uint64_t records = fileBytes / IconFileRecordSize;
     return records > 0 ? static_cast<int64_t>(records - 1) : 0;
+}
+
+SlotColours shownSlotColours() {
+    constexpr std::array<Rgb6, 16> palette = runningPalette();
+    SlotColours slots{};
+    for (std::size_t s = 0; s < 16; ++s) {
+        const Rgb6& c = palette[colourMap[s]];
+        slots[s] = {expandComponent(c.r), expandComponent(c.g), expandComponent(c.b)};
+    }
+    return slots;
 }
 
 }  // namespace vexilo

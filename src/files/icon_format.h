@@ -1,6 +1,6 @@
 // Icon files as plain bytes, for tools that handle them record by record:
-// the record layout and what a summary of a file counts. No globals, no
-// screen, no I/O.
+// the record layout, what a summary of a file counts, and the colours the
+// program shows for the slots. No globals, no screen, no I/O.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <span>
 
 #include "library/icon_record.h"
+#include "png/colour_match.h"
 
 namespace vexilo {
 
@@ -29,5 +30,9 @@ IconFileSummary summaryOfSize(uint64_t fileBytes);
 void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons);
 
 int64_t iconCountOf(uint64_t fileBytes);
+
+// The colours the program shows for the 16 slots: its palette through the
+// colour map, 8 bits a component.
+SlotColours shownSlotColours();
 
 }  // namespace vexilo

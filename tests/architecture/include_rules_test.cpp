@@ -21,7 +21,7 @@ using Layers = std::set<std::string>;
 const fs::path Source{VEXILO_SOURCE_DIR};
 
 struct Rules {
-    std::map<std::string, Layers> mayInclude;            // layer or apps/x.cpp → layers
+    std::map<std::string, Layers> mayInclude;            // layer, apps/x.cpp or apps/dir/ → layers
     std::vector<std::pair<std::regex, std::vector<std::string>>> privateHeaders;  // header → allowed prefixes
 };
 
@@ -88,9 +88,13 @@ std::vector<Include> includesUnder(const std::string& dir) {
     return found;
 }
 
-// "src/ui/graph/x.cpp" → "ui"; "apps/vexilo.cpp" → "apps/vexilo.cpp".
+// "src/ui/graph/x.cpp" → "ui"; "apps/vexilo.cpp" → "apps/vexilo.cpp";
+// a program's own directory as a whole: "apps/ico/x.cpp" → "apps/ico/".
 std::string layerOf(const std::string& file) {
-    if (file.rfind("apps/", 0) == 0) return file;
+    if (file.rfind("apps/", 0) == 0) {
+        const auto slash = file.find('/', 5);
+        return slash == std::string::npos ? file : file.substr(0, slash + 1);
+    }
     const auto start = file.find('/') + 1;
     return file.substr(start, file.find('/', start) - start);
 }
