@@ -48,9 +48,7 @@ EOF
 measure() {
     local log=$work/time.log
     if ! taskset -c "$cpu" /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$work/err.log"; then
-        echo "failed: $*" >&2
-        cat "$work/err.log" >&2
-        return 1
+        echo "refused: $* -- $(head -c 200 "$work/err.log")" >&2
     fi
     local wall rss
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$log")
