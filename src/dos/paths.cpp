@@ -61,8 +61,10 @@ std::string hostPath(std::string_view dosPath) {
         ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
         rest.remove_prefix(2);
 
+    // One character appended, not a string literal assigned: GCC 12 at -O3
+    // inlines that assignment into a memcpy it then wrongly calls overlapping.
     std::string result;
-    if (!rest.empty() && isSeparator(rest.front())) result = "/";
+    if (!rest.empty() && isSeparator(rest.front())) result.push_back('/');
     bool resolving = true;  // false once a component is missing: the rest stays as typed
     std::string spelled;
     std::size_t i = 0;
