@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace vexilo {
 
 namespace {
 
-void writeAll(std::string_view text) {
+void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
-        ssize_t n = ::write(1, text.data(), text.size());
+        ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;  // nowhere to report a console that cannot be written
         text.remove_prefix(static_cast<std::size_t>(n));
@@ -20,8 +21,15 @@ void writeAll(std::string_view text) {
 }  // namespace
 
 void consoleLine(std::string_view text) {
-    writeAll(text);
-    writeAll("\r\n");
+    writeAll(1, text);
+    writeAll(1, "\r\n");
+}
+
+void diagnosticLine(std::string_view text) {
+    std::string line = "vexilo: ";
+    line += text;
+    line += '\n';
+    writeAll(2, line);  // one write, so lines of two processes never mix
 }
 
 }  // namespace vexilo

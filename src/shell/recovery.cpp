@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/console.h"
 #include "dos/paths.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
@@ -59,6 +60,9 @@ int32_t recoverLeftoverWorkFile() {
         ++recovered;
     }
     if (recovered > 0 && !out.commit()) recoveryFailed(out, target);
+    if (recovered > 0)
+        diagnosticLine("the icons of a left-over work file were recovered to " + target + " (" +
+                       std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
     old.close();
     // The library starts empty, and so does the buffer's content.
     makeBlank(recordBuffer);

@@ -58,6 +58,11 @@ int openConfigFile(const std::string& name) {
     return fd;
 }
 
+std::string currentDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("the current directory");
+}
+
 }  // namespace
 
 void writeBanner() {
@@ -99,6 +104,8 @@ void readConfiguration() {
         consoleLine("  SEE DOCS! File ZUV_EDIR.CFG  \"MUST\" reside in the current directory!");
         consoleLine();
         consoleLine();
+        // The prescribed line names a file the program never reads.
+        diagnosticLine(std::string(configFileName) + " not found in " + currentDirectory());
         throw ProgramExit{ExitSetupFailed};
     }
     ConfigReader reader;
@@ -124,6 +131,8 @@ void requireIconDir() {
     consoleLine("  SEE DOCS! File ZUV_EDIR.CFG contains an invalid path for icon files!");
     consoleLine();
     consoleLine();
+    diagnosticLine("the icon directory " + std::string(iconDir.view()) + " named in " + std::string(configFileName) +
+                   " in " + currentDirectory() + " does not exist");
     throw ProgramExit{ExitInvalidPath};
 }
 
