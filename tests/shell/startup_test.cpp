@@ -396,5 +396,93 @@ void expectOrderlyShutdownOn(int sig) {
 TEST(SdlProgram, SigtermIsOrderlyShutdown) { expectOrderlyShutdownOn(SIGTERM); }
 TEST(SdlProgram, SigintIsOrderlyShutdown) { expectOrderlyShutdownOn(SIGINT); }
 
+// Standard output stays as prescribed; standard error says which file is
+// meant and where.
+TEST(StartUpErrors, NameTheRealFileAndPlaceOnStandardError) {
+    struct Case {
+        const char* config;  // nullptr: none
+        std::string workFile;  // left over from an earlier run
+        std::string console;
+        std::string error;   // @ is the workspace
+    };
+    const std::string liveIcon = std::string(900, '\x02') + '\0', deletedIcon = std::string(900, '\x02') + '\1';
+    const Case cases[] = {
+        {nullptr, "", noConfigLines, "vexilo: VEXILO.CFG not found in @\n"},
+        {"PATH=NOPE\r\n", "", invalidPathLines,
+         "vexilo: the icon directory NOPE\\ named in VEXILO.CFG in @ does not exist\n"},
+        {"PATH=ICONS\r\n", "", "", ""},
+        {"PATH=ICONS\r\n", liveIcon + deletedIcon + liveIcon, "",
+         "vexilo: the icons of a left-over work file were recovered to ICONS/RECOVER1.ico (2 icons)\n"},
+        {"PATH=ICONS\r\n", deletedIcon, "", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.mkdir("ICONS");
+        if (c.config) dir.write("VEXILO.CFG", c.config);
+        if (!c.workFile.empty()) dir.write(WorkFile, c.workFile);
+        RunResult r = runReplay(dir, "key q\n");
+        std::string error = c.error;
+        if (auto at = error.find('@'); at != std::string::npos) error.replace(at, 1, dir.path().string());
+        EXPECT_EQ(r.out, bannerLines + c.console);
+        EXPECT_EQ(r.err, error);
+    }
+}
+
+// The options of vexilo run before anything of the program: no window, no
+// VEXILO.CFG read, no work file, and nothing on standard output for errors.
+TEST(CommandLineOfVexilo, HelpVersionAndUsageErrorsTouchNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string outStart;  // the beginning of standard output
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: vexilo", ""},
+        {{"--version"}, 0, "vexilo 1.1\n", ""},
+        {{"--bogus"}, 64, "", "vexilo: unknown option '--bogus'\nUsage: vexilo"},
+        {{"ICONS"}, 64, "", "vexilo: unexpected argument 'ICONS'\nUsage: vexilo"},
+        {{"-C"}, 64, "", "vexilo: option '-C' needs DIR\nUsage: vexilo"},
+        {{"-C", "missing"}, 64, "", "vexilo: cannot enter missing: No such file or directory\n"},
+        {{"-C", "VEXILO.CFG"}, 64, "", "vexilo: cannot enter VEXILO.CFG: Not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.mkdir("ICONS");
+        dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        RunOptions options;
+        options.cwd = dir.path();
+        options.args = c.args;
+        options.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+        RunResult r = runBinary(VEXILO_BIN, options, 10000);
+        ASSERT_TRUE(r.exited) << c.args[0] << " did not end by itself";
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+        EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << c.args[0];
+        if (c.outStart.empty()) {
+            EXPECT_EQ(r.out, "") << c.args[0];
+        }
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << c.args[0];
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"ICONS", "VEXILO.CFG"})) << c.args[0];
+    }
+}
+
+// -C DIR runs the program there, exactly as if started there.
+TEST(CommandLineOfVexilo, DashCRunsInTheDirectory) {
+    TempDir dir;
+    dir.mkdir("ws/ICONS");
+    dir.write("ws/VEXILO.CFG", "PATH=NOPE\r\n");
+    RunOptions options;
+    options.cwd = dir.path();
+    options.args = {"-C", "ws"};
+    options.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+    RunResult r = runBinary(VEXILO_BIN, options, 10000);
+    ASSERT_TRUE(r.exited);
+    // The icon directory named in ws/VEXILO.CFG is looked for in ws.
+    if (r.out == bannerLines + mouseLines) GTEST_SKIP() << "SDL video does not start here";
+    EXPECT_EQ(r.out, bannerLines + invalidPathLines);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("in " + (dir / "ws").string() + " does not exist"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace vexilo::testing
