@@ -23,30 +23,86 @@ void fillRect(const PixelTarget& t, int x0, int y0, int x1, int y1, uint32_t col
                                             t.pixels + static_cast<ptrdiff_t>(y) * t.pitch + x1, colour);
 }
 
-void scaleRow(const uint8_t* src, uint32_t* dst, const uint32_t* colours, int scale) {
+void scaleRow(const uint8_t* src, uint32_t* dst, const uint32_t* colours, int scale, int count = ScreenWidth) {
     // A local copy: the compiler cannot know that dst never overlaps the table.
     uint32_t palette[16];
     std::memcpy(palette, colours, sizeof palette);
     switch (scale) {
     case 1:
-        for (int x = 0; x < ScreenWidth; ++x) dst[x] = palette[src[x] & 15];
+        for (int x = 0; x < count; ++x) dst[x] = palette[src[x] & 15];
         break;
     case 2:
-        for (int x = 0; x < ScreenWidth; ++x) {
+        for (int x = 0; x < count; ++x) {
             uint32_t c = palette[src[x] & 15];
             dst[2 * x] = c;
             dst[2 * x + 1] = c;
         }
         break;
     default:
-        for (int x = 0; x < ScreenWidth; ++x) {
+        for (int x = 0; x < count; ++x) {
             uint32_t c = palette[src[x] & 15];
             std::fill(dst + x * scale, dst + (x + 1) * scale, c);
         }
     }
 }
 
+// The first and one past the last column where two rows differ; first ==
+// last when they are alike.
+void changedSpan(const uint8_t* a, const uint8_t* b, int& first, int& last) {
+    first = 0;
+    last = 0;
+    if (std::memcmp(a, b, ScreenWidth) == 0) return;
+    first = 0;
+    while (a[first] == b[first]) ++first;
+    last = ScreenWidth;
+    while (a[last - 1] == b[last - 1]) --last;
+}
+
 }  // namespace
+
+char cursorShapeAt(int x, int y) {
+    if (x < 0 || y < 0 || x >= CursorWidth || y >= CursorHeight) return '.';
+    return CursorShape[y][x];
+}
+
+void cursorImage(int scale, uint32_t black, uint32_t white, uint32_t clear, uint32_t* out) {
+    const int w = CursorWidth * scale;
+    for (int y = 0; y < CursorHeight * scale; ++y)
+        for (int x = 0; x < w; ++x) {
+            char c = CursorShape[y / scale][x / scale];
+            out[y * w + x] = c == 'B' ? black : c == 'W' ? white : clear;
+        }
+}
+
+int changedRects(const uint8_t* before, const uint8_t* after, ScreenRect* out, int max) {
+    int count = 0;
+    bool open = false;  // out[count - 1] takes in the rows that follow
+    for (int y = 0; y < ScreenHeight; ++y) {
+        int first, last;
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * ScreenWidth;
+        changedSpan(before + row, after + row, first, last);
+        if (first == last) {
+            open = false;
+            continue;
+        }
+        if (!open && count == max) open = true;  // no room: the last one grows
+        if (!open) {
+            out[count++] = {first, y, last - first, 1};
+            open = true;
+            continue;
+        }
+        ScreenRect& r = out[count - 1];
+        int x0 = std::min(r.x, first), x1 = std::max(r.x + r.w, last);
+        r = {x0, r.y, x1 - x0, y + 1 - r.y};
+    }
+    return count;
+}
+
+ScreenRect cursorBox(uint16_t x, uint16_t y) {
+    int w = std::min<int>(CursorWidth, ScreenWidth - std::min<int>(x, ScreenWidth));
+    int h = std::min<int>(CursorHeight, ScreenHeight - std::min<int>(y, ScreenHeight));
+    return {x, y, std::max(w, 0), std::max(h, 0)};
+}
 
 Layout fitLayout(int w, int h) {
     int scale = std::max(1, std::min(w / ScreenWidth, h / ScreenHeight));
@@ -64,7 +120,7 @@ void windowToScreen(const Layout& l, int wx, int wy, uint16_t& x, uint16_t& y) {
 }
 
 void presentBlit(const PixelTarget& t, const Layout& l, const uint8_t* pixels, const TargetColours& colours,
-                 CursorSpot cursor, bool fillBars) {
+                 CursorSpot cursor, bool fillBars, std::span<const ScreenRect> regions) {
     const int s = l.scale;
     const int imageW = ScreenWidth * s, imageH = ScreenHeight * s;
     if (fillBars) {
@@ -76,7 +132,20 @@ void presentBlit(const PixelTarget& t, const Layout& l, const uint8_t* pixels, c
 
     const bool fits = l.offsetX >= 0 && l.offsetY >= 0 && l.offsetX + imageW <= t.width &&
                       l.offsetY + imageH <= t.height;
-    if (fits) {
+    if (fits && !regions.empty()) {
+        for (const ScreenRect& r : regions) {
+            int x0 = std::clamp(r.x, 0, ScreenWidth), x1 = std::clamp(r.x + r.w, 0, ScreenWidth);
+            int y0 = std::clamp(r.y, 0, ScreenHeight), y1 = std::clamp(r.y + r.h, 0, ScreenHeight);
+            for (int y = y0; y < y1 && x0 < x1; ++y) {
+                uint32_t* first =
+                    t.pixels + static_cast<ptrdiff_t>(l.offsetY + y * s) * t.pitch + l.offsetX + x0 * s;
+                scaleRow(pixels + static_cast<ptrdiff_t>(y) * ScreenWidth + x0, first, colours.palette, s, x1 - x0);
+                for (int k = 1; k < s; ++k)
+                    std::memcpy(first + static_cast<ptrdiff_t>(k) * t.pitch, first,
+                                sizeof(uint32_t) * static_cast<std::size_t>((x1 - x0) * s));
+            }
+        }
+    } else if (fits) {
         for (int y = 0; y < ScreenHeight; ++y) {
             uint32_t* first = t.pixels + static_cast<ptrdiff_t>(l.offsetY + y * s) * t.pitch + l.offsetX;
             scaleRow(pixels + static_cast<ptrdiff_t>(y) * ScreenWidth, first, colours.palette, s);

@@ -1,9 +1,11 @@
 // The picture a window shows: the indexed frame scaled by an integer factor,
-// centred with black bars, the mouse cursor composited on top. Pure, so it
-// can be tested and measured without a window.
+// centred with black bars, the mouse cursor composited on top where no
+// system cursor can be had. Pure, so it can be tested and measured without
+// a window.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "host/host.h"
 
@@ -39,6 +41,28 @@ inline constexpr int CursorHeight = 16;
 // top-left corner. A host that shows a system cursor draws it from this.
 extern const char* const ArrowCursor[CursorHeight];
 
+// The arrow, hot spot at its top-left corner: 'B' outline (black), 'W' body
+// (white), '.' see-through. The same for the composited and the system cursor.
+char cursorShapeAt(int x, int y);
+
+// The arrow drawn at a scale for a system cursor: CursorWidth * scale by
+// CursorHeight * scale pixels, row by row, in the given colours.
+void cursorImage(int scale, uint32_t black, uint32_t white, uint32_t clear, uint32_t* out);
+
+struct ScreenRect {
+    int x, y, w, h;  // screen pixels
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// Where two frames differ: each run of consecutive changed rows is one
+// rectangle spanning the changed columns of those rows, so a change in one
+// cell gives that cell's changed area alone. At most max rectangles (the
+// last takes in the rest); returns how many, 0 when the frames are alike.
+int changedRects(const uint8_t* before, const uint8_t* after, ScreenRect* out, int max);
+
+// The screen area the cursor covers with its hot spot at (x, y).
+ScreenRect cursorBox(uint16_t x, uint16_t y);
+
 // The colours of the target's format: the 16 palette entries, black for the
 // bars and the cursor outline, white for the cursor body.
 struct TargetColours {
@@ -47,8 +71,11 @@ struct TargetColours {
 };
 
 // The bars around the picture are filled only with fillBars: a surface that
-// keeps its content needs them once per layout.
+// keeps its content needs them once per layout. With regions, only those
+// parts of the screen are drawn (a surface that keeps its content needs no
+// more); without, all of it.
 void presentBlit(const PixelTarget& target, const Layout& layout, const uint8_t* pixels,
-                 const TargetColours& colours, CursorSpot cursor, bool fillBars = true);
+                 const TargetColours& colours, CursorSpot cursor, bool fillBars = true,
+                 std::span<const ScreenRect> regions = {});
 
 }  // namespace vexilo

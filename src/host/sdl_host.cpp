@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/close_signals.h"
 #include "host/cp437.h"
@@ -69,21 +70,33 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
+void SdlHost::setWindowIcon(const uint32_t* argb, int width, int height) {
+    icon_.assign(argb, argb + static_cast<std::size_t>(width) * height);
+    iconWidth_ = width;
+    iconHeight_ = height;
+}
+
 void SdlHost::openDisplay() {
     if (!videoReady_ || window_) return;
-    int w = ScreenWidth, h = ScreenHeight;
+    // The largest whole scale that fits the display's usable area.
+    int scale = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * ScreenWidth &&
-        usable.h >= 2 * ScreenHeight) {
-        w *= 2;
-        h *= 2;
-    }
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = fitLayout(usable.w, usable.h).scale;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                               ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) return;
     guardX11Window(window_);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+    if (!icon_.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
+                                                               iconWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     SDL_ShowCursor(SDL_DISABLE);
+    cursorShownState_ = 0;
     SDL_StartTextInput();
     updateLayout();
     shownValid_ = false;
@@ -103,7 +116,13 @@ void SdlHost::closeDisplay() {
     SDL_DestroyWindow(window_);
     releaseX11Window();
     window_ = nullptr;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = nullptr;
+    cursorScale_ = 0;
+    cursorFailed_ = false;
     SDL_ShowCursor(SDL_ENABLE);
+    cursorShownState_ = -1;
 }
 
 void SdlHost::updateLayout() {
@@ -117,6 +136,39 @@ void SdlHost::updateLayout() {
         SDL_GetWindowSize(window_, &w, &h);
     }
     layout_ = fitLayout(w, h);
+    updateCursor();
+}
+
+void SdlHost::updateCursor() {
+    const int scale = layout_.scale;
+    if (scale == cursorScale_) return;
+    cursorScale_ = scale;
+    const int w = CursorWidth * scale, h = CursorHeight * scale;
+    SDL_Cursor* made = nullptr;
+    if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        cursorImage(scale, 0xFF000000u, 0xFFFFFFFFu, 0x00000000u, static_cast<uint32_t*>(image->pixels));
+        made = SDL_CreateColorCursor(image, 0, 0);
+        SDL_FreeSurface(image);
+    }
+    // Without one (a driver with no cursors, a size the server refuses) the
+    // arrow is composited into the presented picture instead.
+    cursorFailed_ = made == nullptr;
+    SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = made;
+    if (!made && cursorShownState_ != 0) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursorShownState_ = 0;
+    }
+    forcePresent_ = true;
+}
+
+void SdlHost::applyCursorVisibility(bool visible) {
+    if (!cursor_) return;
+    int want = visible ? 1 : 0;
+    if (want == cursorShownState_) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    cursorShownState_ = want;
 }
 
 bool SdlHost::fullscreen() const {
@@ -140,6 +192,11 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED: forcePresent_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            // Without a window manager nothing holds the minimum size: a
+            // window made smaller than the screen is put back to it.
+            if (window_ && !fullscreen() && (e.window.data1 < ScreenWidth || e.window.data2 < ScreenHeight))
+                SDL_SetWindowSize(window_, std::max(e.window.data1, ScreenWidth),
+                                  std::max(e.window.data2, ScreenHeight));
             updateLayout();
             forcePresent_ = true;
             break;
@@ -253,17 +310,29 @@ void SdlHost::pump() {
     throwIfClosed();
 }
 
+bool SdlHost::framePixelsDiffer(const Frame& frame) const {
+    return shownPixels_.size() != static_cast<std::size_t>(ScreenWidth) * ScreenHeight ||
+           std::memcmp(shownPixels_.data(), frame.pixels, shownPixels_.size()) != 0 ||
+           std::memcmp(shownPalette_, frame.palette, sizeof shownPalette_) != 0;
+}
+
 int SdlHost::presentIfDue(const Frame& frame) {
     if (!window_) return -1;
-    bool cursorShown = frame.cursorVisible && pointerInside_;
-    bool differs = forcePresent_ || !shownValid_ || frame.version != shownVersion_ ||
-                   cursorShown != shownCursor_ ||
-                   (cursorShown && (mouse.x != shownX_ || mouse.y != shownY_));
+    applyCursorVisibility(frame.cursorVisible);
+    const bool composite = cursor_ == nullptr;
+    bool cursorShown = composite && frame.cursorVisible && pointerInside_;
+    bool cursorMoved = cursorShown != shownCursor_ || (cursorShown && (mouse.x != shownX_ || mouse.y != shownY_));
+    bool differs = forcePresent_ || !shownValid_ || (composite && cursorMoved);
+    if (!differs && frame.version != shownVersion_) {
+        // A new version with the same content (drawn over alike) needs nothing.
+        differs = framePixelsDiffer(frame);
+        if (!differs) shownVersion_ = frame.version;
+    }
     if (!differs) return -1;
     uint64_t now = nowMs();
     if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
         return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
-    present(frame);
+    present(frame, cursorShown);
     lastPresentMs_ = now;
     shownValid_ = true;
     shownVersion_ = frame.version;
@@ -274,10 +343,11 @@ int SdlHost::presentIfDue(const Frame& frame) {
     return -1;
 }
 
-void SdlHost::present(const Frame& frame) {
+void SdlHost::present(const Frame& frame, bool cursorShown) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     layout_ = fitLayout(surface->w, surface->h);
+    updateCursor();
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
         if (shadow_ && (shadow_->w != surface->w || shadow_->h != surface->h)) {
@@ -289,6 +359,18 @@ void SdlHost::present(const Frame& frame) {
         if (!shadow_) return;
         target = shadow_;
     }
+    const bool whole = forcePresent_ || !shownValid_ || target != barsSurface_ || !(layout_ == barsLayout_) ||
+                       shownPixels_.empty() || std::memcmp(shownPalette_, frame.palette, sizeof shownPalette_) != 0;
+    rectCount_ = 0;
+    if (!whole) {
+        // Only what changed: the pixels, and where the composited arrow was
+        // and is (it is drawn again whole, over whatever was redrawn).
+        const int reserved = 2;
+        rectCount_ = changedRects(shownPixels_.data(), frame.pixels, rects_, MaxRects - reserved);
+        if (shownCursor_) rects_[rectCount_++] = cursorBox(shownX_, shownY_);
+        if (cursorShown) rects_[rectCount_++] = cursorBox(mouse.x, mouse.y);
+        if (rectCount_ == 0) return;
+    }
     TargetColours colours;
     for (int i = 0; i < 16; ++i)
         colours.palette[i] = SDL_MapRGB(target->format, expandComponent(frame.palette[i].r),
@@ -297,14 +379,24 @@ void SdlHost::present(const Frame& frame) {
     colours.white = SDL_MapRGB(target->format, 255, 255, 255);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     PixelTarget pt{static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
-    bool bars = forcePresent_ || target != barsSurface_ || !(layout_ == barsLayout_);
-    presentBlit(pt, layout_, frame.pixels, colours, {frame.cursorVisible && pointerInside_, mouse.x, mouse.y},
-                bars);
+    presentBlit(pt, layout_, frame.pixels, colours, {cursorShown, mouse.x, mouse.y}, whole,
+                std::span<const ScreenRect>(rects_, static_cast<std::size_t>(rectCount_)));
     barsSurface_ = target;
     barsLayout_ = layout_;
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    shownPixels_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+    std::memcpy(shownPalette_, frame.palette, sizeof shownPalette_);
     if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_Rect windowRects[MaxRects];
+        const int s = layout_.scale;
+        for (int i = 0; i < rectCount_; ++i)
+            windowRects[i] = {layout_.offsetX + rects_[i].x * s, layout_.offsetY + rects_[i].y * s, rects_[i].w * s,
+                              rects_[i].h * s};
+        SDL_UpdateWindowSurfaceRects(window_, windowRects, rectCount_);
+    }
     ++presents_;
 }
 

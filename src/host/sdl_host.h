@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <span>
+#include <vector>
 
 #include "host/host.h"
 #include "host/present_blit.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace vexilo {
@@ -37,9 +40,17 @@ public:
     void silence() override;
     void setTitle(std::string_view title) override;
 
+    // The window's icon, 0xAARRGGBB row by row; kept for every window opened.
+    void setWindowIcon(const uint32_t* argb, int width, int height);
+
     bool displayOpen() const { return window_ != nullptr; }
     bool fullscreen() const;
     uint64_t presentCount() const { return presents_; }
+    // The pointer is the display server's own cursor, so moving it costs no
+    // present; false where none could be made and the arrow is composited.
+    bool systemCursor() const { return cursor_ != nullptr; }
+    // What the last present updated, in screen pixels; empty: all of it.
+    std::span<const ScreenRect> lastPresentRects() const { return {rects_, static_cast<std::size_t>(rectCount_)}; }
 
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
 
@@ -57,8 +68,14 @@ private:
     // Present when the picture differs from the last one shown and the rate
     // allows; returns the ms until a held-back present is due, or -1.
     int presentIfDue(const Frame& frame);
-    void present(const Frame& frame);
+    void present(const Frame& frame, bool cursorShown);
     void updateLayout();
+    // The system cursor at the layout's scale, made anew when it changes.
+    void updateCursor();
+    // Applied only here, at waiting points: the program hides and shows the
+    // cursor on every pass, which must not reach the display server.
+    void applyCursorVisibility(bool visible);
+    bool framePixelsDiffer(const Frame& frame) const;
 
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
@@ -82,6 +99,19 @@ private:
     uint64_t presents_ = 0;
 
     std::string title_{"Vexilo"};
+    std::vector<uint8_t> shownPixels_;  // the frame last presented
+    Rgb6 shownPalette_[16] = {};
+    static constexpr int MaxRects = 16;
+    ScreenRect rects_[MaxRects] = {};
+    int rectCount_ = 0;
+
+    std::vector<uint32_t> icon_;
+    int iconWidth_ = 0, iconHeight_ = 0;
+
+    SDL_Cursor* cursor_ = nullptr;
+    int cursorScale_ = 0;
+    bool cursorFailed_ = false;  // at cursorScale_
+    int cursorShownState_ = -1;  // as last applied; -1 not yet
 
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;

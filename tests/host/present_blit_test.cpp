@@ -16,6 +16,8 @@ TEST(FitLayout, LargestIntegerScaleCentred) {
         {640, 480, {1, 0, 0}},     {1280, 960, {2, 0, 0}},   {1279, 960, {1, 319, 240}},
         {1920, 1080, {2, 320, 60}}, {2000, 960, {2, 360, 0}}, {1920, 1440, {3, 0, 0}},
         {600, 400, {1, -20, -40}},
+        // Display areas: the window's first scale is the one that fits.
+        {3840, 2160, {4, 640, 120}}, {800, 600, {1, 80, 60}}, {1920, 1040, {2, 320, 40}},
     };
     for (const Case& c : cases) EXPECT_EQ(fitLayout(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
@@ -134,6 +136,88 @@ TEST_F(BlitTest, PitchLargerThanTheWidthLeavesThePaddingAlone) {
     EXPECT_EQ(out[636], colours.palette[0]);
     EXPECT_EQ(out[639], colours.palette[2]);
     EXPECT_EQ(out[pitch + 636], colours.black);
+}
+
+TEST(ChangedRects, EachRunOfChangedRowsIsOneRectangleOverItsChangedColumns) {
+    struct Change {
+        int x, y;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        std::vector<ScreenRect> expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{5, 7}}, {{5, 7, 1, 1}}},
+        {"corners of the screen", {{0, 0}, {639, 479}}, {{0, 0, 1, 1}, {639, 479, 1, 1}}},
+        {"a cell's diagonal", {{60, 30}, {70, 40}, {89, 59}}, {{60, 30, 1, 1}, {70, 40, 1, 1}, {89, 59, 1, 1}}},
+        {"rows in a run join", {{60, 30}, {89, 31}, {75, 32}}, {{60, 30, 30, 3}}},
+        {"a whole row", {{0, 100}, {639, 100}}, {{0, 100, 640, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> before(ScreenWidth * ScreenHeight, 1), after = before;
+        for (const Change& ch : c.changes) after[ch.y * ScreenWidth + ch.x] = 9;
+        ScreenRect out[8];
+        int n = changedRects(before.data(), after.data(), out, 8);
+        EXPECT_EQ(std::vector<ScreenRect>(out, out + n), c.expected) << c.what;
+    }
+}
+
+TEST(ChangedRects, BeyondTheLimitTheLastRectangleTakesInTheRest) {
+    std::vector<uint8_t> before(ScreenWidth * ScreenHeight, 0), after = before;
+    for (int y = 0; y < 10; ++y) after[(y * 10) * ScreenWidth + y] = 1;  // ten runs
+    ScreenRect out[3];
+    ASSERT_EQ(changedRects(before.data(), after.data(), out, 3), 3);
+    EXPECT_EQ(out[0], (ScreenRect{0, 0, 1, 1}));
+    EXPECT_EQ(out[1], (ScreenRect{1, 10, 1, 1}));
+    EXPECT_EQ(out[2], (ScreenRect{2, 20, 8, 71}));  // rows 20..90, columns 2..9
+}
+
+TEST(CursorBox, ClippedAtTheScreenEdge) {
+    EXPECT_EQ(cursorBox(0, 0), (ScreenRect{0, 0, CursorWidth, CursorHeight}));
+    EXPECT_EQ(cursorBox(635, 470), (ScreenRect{635, 470, 5, 10}));
+    EXPECT_EQ(cursorBox(639, 479), (ScreenRect{639, 479, 1, 1}));
+}
+
+// The system cursor is the composited arrow, pixel for pixel, at the scale.
+TEST(CursorImage, IsTheCompositedArrowAtEveryScale) {
+    for (int scale : {1, 2, 3, 4}) {
+        std::vector<uint8_t> pixels(ScreenWidth * ScreenHeight, 0);
+        const int w = 40 * scale, h = 40 * scale;
+        std::vector<uint32_t> composited(static_cast<size_t>(ScreenWidth * scale) * ScreenHeight * scale);
+        TargetColours colours{};
+        colours.black = 0xFF000000u;
+        colours.white = 0xFFFFFFFFu;
+        for (auto& p : colours.palette) p = 7;
+        const int pitch = ScreenWidth * scale;
+        presentBlit({composited.data(), pitch, pitch, ScreenHeight * scale}, {scale, 0, 0}, pixels.data(), colours,
+                    {true, 0, 0});
+        std::vector<uint32_t> image(static_cast<size_t>(CursorWidth * scale) * CursorHeight * scale);
+        cursorImage(scale, 0xFF000000u, 0xFFFFFFFFu, 7, image.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t fromImage = x < CursorWidth * scale && y < CursorHeight * scale
+                                         ? image[static_cast<size_t>(y) * CursorWidth * scale + x]
+                                         : 7;
+                ASSERT_EQ(fromImage, composited[static_cast<size_t>(y) * pitch + x])
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(BlitTest, RegionsDrawOnlyTheirOwnBlocks) {
+    const int w = 1280, h = 960;
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
+    const ScreenRect regions[] = {{299, 199, 3, 2}, {639, 479, 1, 1}};
+    presentBlit({out.data(), w, w, h}, {2, 0, 0}, pixels.data(), colours, {false, 0, 0}, false, regions);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sx = x / 2, sy = y / 2;
+            bool inside = (sx >= 299 && sx < 302 && sy >= 199 && sy < 201) || (sx == 639 && sy == 479);
+            uint32_t expected = inside ? colours.palette[pixels[sy * ScreenWidth + sx]] : 0xDEAD;
+            ASSERT_EQ(out[static_cast<size_t>(y) * w + x], expected) << x << "," << y;
+        }
 }
 
 }  // namespace

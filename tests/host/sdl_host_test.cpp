@@ -211,10 +211,73 @@ TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
     host.openDisplay();
     uint64_t start = host.nowMs();
     uint64_t version = 1;
-    while (host.nowMs() < start + 340) host.wait(frame(++version), 1);
+    while (host.nowMs() < start + 340) {
+        pixels[version % pixels.size()] ^= 3;  // a new picture every time
+        host.wait(frame(++version), 1);
+    }
     uint64_t elapsed = host.nowMs() - start;
     EXPECT_LE(host.presentCount(), elapsed / SdlHost::MinPresentIntervalMs + 1);
     EXPECT_GE(host.presentCount(), 10u);
+}
+
+// A present shows only what changed: one cell redrawn updates that cell's
+// area alone, and a frame drawn over alike presents nothing.
+TEST_F(SdlHostTest, APresentUpdatesOnlyTheChangedRegion) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    uint64_t version = 1;
+    auto settle = [&](uint64_t v) {
+        uint64_t start = host.nowMs(), before = host.presentCount();
+        while (host.presentCount() == before && host.nowMs() < start + 200) host.wait(frame(v), 5);
+    };
+    settle(version);
+    ASSERT_EQ(host.presentCount(), 1u);
+    EXPECT_TRUE(host.lastPresentRects().empty());  // the first present is whole
+
+    // The cell of icon 22 (30x30 at (30, 30)): its picture inside the frame redrawn.
+    for (int y = 31; y <= 58; ++y)
+        for (int x = 31; x <= 58; ++x) pixels[y * ScreenWidth + x] = 12;
+    settle(++version);
+    ASSERT_EQ(host.presentCount(), 2u);
+    ASSERT_EQ(host.lastPresentRects().size(), 1u);
+    EXPECT_EQ(host.lastPresentRects()[0], (ScreenRect{31, 31, 28, 28}));
+
+    settle(++version);  // the same pixels under a new version
+    EXPECT_EQ(host.presentCount(), 2u);
+
+    // Two changes far apart in rows: two regions, nothing between them.
+    pixels[5 * ScreenWidth + 600] = 4;
+    pixels[470 * ScreenWidth + 3] = 4;
+    settle(++version);
+    ASSERT_EQ(host.presentCount(), 3u);
+    ASSERT_EQ(host.lastPresentRects().size(), 2u);
+    EXPECT_EQ(host.lastPresentRects()[0], (ScreenRect{600, 5, 1, 1}));
+    EXPECT_EQ(host.lastPresentRects()[1], (ScreenRect{3, 470, 1, 1}));
+}
+
+// Where no system cursor can be had (this driver has none), the arrow is
+// composited: a move presents where it was and where it is, nothing else.
+TEST_F(SdlHostTest, ACompositedCursorMovePresentsOnlyItsOldAndNewPlace) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    if (host.systemCursor()) GTEST_SKIP() << "this video driver has a system cursor";
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    ASSERT_EQ(SDL_PushEvent(&enter), 1);
+    host.pump();
+    host.warpPointer(100, 100);
+    uint64_t start = host.nowMs();
+    while (host.presentCount() < 1 && host.nowMs() < start + 200) host.wait(frame(1, true), 5);
+    host.warpPointer(300, 200);
+    start = host.nowMs();
+    while (host.presentCount() < 2 && host.nowMs() < start + 200) host.wait(frame(1, true), 5);
+    ASSERT_EQ(host.presentCount(), 2u);
+    ASSERT_EQ(host.lastPresentRects().size(), 2u);
+    EXPECT_EQ(host.lastPresentRects()[0], (ScreenRect{100, 100, CursorWidth, CursorHeight}));
+    EXPECT_EQ(host.lastPresentRects()[1], (ScreenRect{300, 200, CursorWidth, CursorHeight}));
 }
 
 }  // namespace
