@@ -1,8 +1,10 @@
 #include "host/sdl_host.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "host/close_signals.h"
@@ -40,6 +42,10 @@ void fillAudio(void* userdata, Uint8* stream, int length) {
         if (audio->phase >= 1.0) audio->phase -= static_cast<int>(audio->phase);
     }
 }
+
+// With no sound device, libasound (inside SDL) prints a screenful of errors
+// at the first beep; SDL cannot silence them, the one line of our own says it.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 uint16_t buttonBit(uint8_t button) {
     switch (button) {
@@ -454,6 +460,7 @@ void SdlHost::warpPointer(uint16_t x, uint16_t y) {
 void SdlHost::tone(unsigned hz) {
     if (!audioTried_) {
         audioTried_ = true;
+        snd_lib_error_set_handler(quietAlsa);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             auto audio = std::make_unique<Audio>();
             SDL_AudioSpec want{}, have{};
@@ -469,6 +476,8 @@ void SdlHost::tone(unsigned hz) {
                 audio_ = std::move(audio);
             }
         }
+        // Beeps keep their timing (the program's Delay), only without sound.
+        if (!audio_) std::fputs("vexilo: no sound device: beeps are silent\n", stderr);
     }
     if (!audio_) return;
     audio_->hz.store(hz, std::memory_order_relaxed);

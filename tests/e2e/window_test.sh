@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program in a real X window (Xvfb), driven with xdotool like a user:
-#   window_test.sh MODE VEXILO VEXILO_REPLAY PNG_COMPARE WM_DELETE
+#   window_test.sh MODE VEXILO VEXILO_REPLAY PNG_COMPARE WM_DELETE [BUILD_DIR]
 # MODE session: add two icons, paint one in the editor, save the library
 #   under a typed name, quit; the icon file must hold exactly the painted
 #   bytes and the window must show exactly what the replay of the same steps
@@ -18,6 +18,12 @@
 # MODE paging: a library of 600 icons moved by the wheel and the paging
 #   keys; the window title follows, and the window shows what the replay of
 #   the same steps shows.
+# MODE launcher: the build installed to a temporary prefix, started by the
+#   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
+#   temporary directory: the per-user workspace is made, the window shows
+#   with its icon at its first size, cannot be shrunk below 640x480, a beep
+#   with no sound device is at most one quiet line, and closing it ends
+#   with 0. Takes BUILD_DIR as a sixth argument.
 # Exits 77 (skipped) only when no X server can be started.
 set -euo pipefail
 
@@ -88,8 +94,9 @@ stop_started() {
 }
 
 # Starts the program in the workspace and finds its window (sets wid).
+launch=("$vexilo")
 start_vexilo() {
-    (cd "$ws" && exec "$vexilo" >"$work/vexilo.out" 2>"$work/vexilo.err") &
+    (cd "$ws" && exec "${launch[@]}" >"$work/vexilo.out" 2>"$work/vexilo.err") &
     vexilo_pid=$!
     wid=""
     for _ in $(seq 400); do
@@ -105,6 +112,27 @@ start_vexilo() {
 ws="$work/ws"
 mkdir -p "$ws/ICONS"
 printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
+
+if [[ "$mode" == launcher ]]; then
+    build_dir=$(realpath "$6")
+    prefix="$work/prefix"
+    cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        fail "cmake --install failed: $(cat "$work/install.log")"
+    entry="$prefix/share/applications/vexilo.desktop"
+    [[ -f "$entry" ]] || fail "no desktop entry installed"
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    [[ "$exec_line" != *%* ]] || fail "the Exec line passes field codes: $exec_line"
+    read -r -a launch <<<"$exec_line"
+    [[ "${launch[0]}" == vexilo ]] || fail "the Exec line does not run vexilo: $exec_line"
+    launch[0]="$prefix/bin/vexilo"
+    # The launcher starts it in the home directory, which has no VEXILO.CFG.
+    mkdir -p "$work/home"
+    ws="$work/home"
+    export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+    # No sound device: the first beep must not fill the error stream.
+    export SDL_AUDIODRIVER=alsa
+    work_file="$XDG_DATA_HOME/vexilo/TempSprt.A#\$"
+fi
 
 # A display server that another job takes over or shuts down at the same
 # moment is not this program's fault: such a start is tried again.
@@ -188,7 +216,7 @@ wait_exit() {
     vexilo_pid=""
 }
 
-work_file="$ws/TempSprt.A#\$"
+[[ "$mode" == launcher ]] || work_file="$ws/TempSprt.A#\$"
 record_count() { echo $(( $(stat -c %s "$work_file") / 901 )); }
 
 # Main-screen coordinates: the click rectangle of button k is
@@ -422,6 +450,55 @@ paging)
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) ||
         fail "vexilo-replay failed on $script: $(cat "$work/replay.out")"
     "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
+    ;;
+
+launcher)
+    data="$XDG_DATA_HOME/vexilo"
+    [[ "$(cat "$data/VEXILO.CFG")" == $'PATH=ICONS\r' ]] || fail "the workspace's VEXILO.CFG: $(od -c "$data/VEXILO.CFG")"
+    for f in "$prefix/share/vexilo/demo"/*.ico; do
+        cmp "$f" "$data/ICONS/$(basename "$f")" || fail "demo file $(basename "$f") not copied into the workspace"
+    done
+    [[ -e "$work_file" ]] || fail "no work file in the workspace while the program runs"
+    [[ ! -e "$ws/TempSprt.A#\$" ]] || fail "the program ran in the home directory"
+
+    # Its first size: the largest whole scale that fits the 1920x${screen_h} screen.
+    [[ "${win_w}x${win_h}" == 1280x960 ]] || fail "first window size ${win_w}x${win_h}, not 1280x960"
+    # Its own icon, the installed picture's size.
+    icon_size=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | awk -F' = ' '{split($2, v, ", "); print v[1] "x" v[2]}')
+    [[ "$icon_size" == 64x64 ]] || fail "window icon: $(xprop -id "$wid" _NET_WM_ICON | head -c 200)"
+    installed_icon="$prefix/share/icons/hicolor/64x64/apps/vexilo.png"
+    [[ "$(identify -format %wx%h "$installed_icon")" == 64x64 ]] || fail "the installed icon is not 64x64"
+
+    # Shrunk by another client (no window manager holds its minimum): back to 640x480.
+    xdotool windowsize "$wid" 500 300
+    wait_idle
+    sleep 0.2
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    (( WIDTH >= 640 && HEIGHT >= 480 )) || fail "the window stayed at ${WIDTH}x${HEIGHT}"
+    xdotool windowsize "$wid" 1280 960
+    wait_idle
+    sleep 0.2
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    win_w=$WIDTH win_h=$HEIGHT
+    scale=$(( win_w / 640 < win_h / 480 ? win_w / 640 : win_h / 480 ))
+    off_x=$(( (win_w - 640 * scale) / 2 )) off_y=$(( (win_h - 480 * scale) / 2 ))
+
+    # A file that cannot be loaded beeps: at most one line on standard error.
+    # shellcheck disable=SC2046
+    move $(button_at 0)
+    xdotool key l
+    wait_idle
+    xdotool type --delay 20 NOPE
+    xdotool key Return
+    wait_idle
+    sleep 0.3
+    ! grep -qi alsa "$work/vexilo.err" || fail "ALSA's messages reached standard error"
+    (( $(wc -l <"$work/vexilo.err") <= 1 )) || fail "more than one line on standard error"
+
+    "$wm_delete" "$wid" || fail "could not send WM_DELETE_WINDOW"
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "closing the window ended with $exit_code"
+    [[ ! -e "$work_file" ]] || fail "the work file is still there after closing"
     ;;
 
 *)
