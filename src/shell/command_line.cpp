@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <variant>
 
@@ -34,7 +35,13 @@ const Option* findOption(std::string_view name) {
 
 bool takesValue(const Option& o) { return std::holds_alternative<std::string CommandLine::*>(o.field); }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Messages are appended piece by piece: GCC 12 at -O3 wrongly warns of an
+// overlapping copy in `"text" + std::string`.
+std::string message(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view p : pieces) text += p;
+    return text;
+}
 
 }  // namespace
 
@@ -48,7 +55,7 @@ ParsedCommandLine parseCommandLine(std::span<const char* const> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
-            return fail("unexpected argument " + quoted(arg));
+            return fail(message({"unexpected argument '", arg, "'"}));
         if (arg == "--") {
             optionsEnded = true;
             continue;
@@ -68,17 +75,17 @@ ParsedCommandLine parseCommandLine(std::span<const char* const> args) {
             valueGiven = true;
         }
         const Option* option = findOption(name);
-        if (!option) return fail("unknown option " + quoted(name));
+        if (!option) return fail(message({"unknown option '", name, "'"}));
         if (!takesValue(*option)) {
-            if (valueGiven) return fail("option " + quoted(name) + " takes no value");
+            if (valueGiven) return fail(message({"option '", name, "' takes no value"}));
             result.options.*std::get<bool CommandLine::*>(option->field) = true;
             continue;
         }
         if (!valueGiven) {
-            if (i + 1 >= args.size()) return fail("option " + quoted(name) + " needs " + std::string(option->valueName));
+            if (i + 1 >= args.size()) return fail(message({"option '", name, "' needs ", option->valueName}));
             value = args[++i];
         }
-        if (value.empty()) return fail("option " + quoted(name) + " needs a non-empty " + std::string(option->valueName));
+        if (value.empty()) return fail(message({"option '", name, "' needs a non-empty ", option->valueName}));
         result.options.*std::get<std::string CommandLine::*>(option->field) = std::string(value);
     }
     if (result.options.desktop && !result.options.directory.empty())
@@ -92,8 +99,7 @@ std::string usageText() {
         "Pixel-icon library manager and editor. Without options it works in the\n"
         "current directory, which must hold VEXILO.CFG.\n\n";
     for (const Option& o : Options) {
-        std::string left = "  " + std::string(o.name);
-        if (takesValue(o)) left += " " + std::string(o.valueName);
+        std::string left = message({"  ", o.name, takesValue(o) ? " " : "", takesValue(o) ? o.valueName : ""});
         left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
         text += left + std::string(o.help) + "\n";
     }

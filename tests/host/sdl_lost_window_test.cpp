@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,18 @@ public:
         char buffer[16] = {};
         ssize_t n = pid_ > 0 ? read(fds[0], buffer, sizeof buffer - 1) : 0;
         close(fds[0]);
-        if (n > 0) display_ = std::string(":") + std::to_string(std::atoi(buffer));
+        if (n <= 0) return;
+        // The number is written as the server starts listening; a client may
+        // still be refused for a moment. Only a server that answers counts.
+        std::string display = std::string(":") + std::to_string(std::atoi(buffer));
+        std::string probe = "DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1";
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            if (std::system(probe.c_str()) == 0) {
+                display_ = display;
+                return;
+            }
+            usleep(20000);
+        }
     }
     ~PrivateXServer() {
         if (pid_ <= 0) return;
@@ -63,7 +75,21 @@ private:
     std::string display_;
 };
 
-enum ChildResult { Closed = 0, NoVideo = 3, NoHostClosed = 4, NotSeenAsLost = 5 };
+enum ChildResult { Closed = 0, NoVideo = 3, NoHostClosed = 4, NotSeenAsLost = 5, WindowNotFound = 6 };
+
+// The X id of the program's window, once it is mapped; 0 when it does not
+// appear within 10 s. Polled, so a slow map is never taken for no window.
+unsigned long findVexiloWindow() {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        FILE* search = popen("xdotool search --name '^Vexilo$' 2>/dev/null", "r");
+        unsigned long id = 0;
+        bool found = search && fscanf(search, "%lu", &id) == 1;
+        if (search) pclose(search);
+        if (found) return id;
+        usleep(20000);
+    }
+    return 0;
+}
 
 int runHostWhoseWindowIsDestroyed() {
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -75,11 +101,15 @@ int runHostWhoseWindowIsDestroyed() {
     bool closed = false;
     {
         SdlHost host;
-        if (!host.pointerAvailable()) return NoVideo;
-        host.openDisplay();
-        if (!host.displayOpen()) return NoVideo;
+        if (!host.pointerAvailable() || (host.openDisplay(), !host.displayOpen())) {
+            std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+            return NoVideo;
+        }
         for (int i = 0; i < 10; ++i) host.wait(frame, 10);
-        if (std::system("xdotool search --name '^Vexilo$' windowclose >/dev/null 2>&1") != 0) return NoVideo;
+        unsigned long id = findVexiloWindow();
+        if (id == 0) return WindowNotFound;
+        std::string close = "xdotool windowclose " + std::to_string(id) + " >/dev/null 2>&1";
+        if (std::system(close.c_str()) != 0) return WindowNotFound;
         try {
             for (int i = 0; i < 500; ++i) {
                 ++frame.version;  // keep presenting into the window that is gone
@@ -113,10 +143,8 @@ int runHostThatSendsToItsClosedWindow() {
     host.openDisplay();
     if (!host.displayOpen()) return NoVideo;
     host.wait(frame, 10);
-    FILE* search = popen("xdotool search --name '^Vexilo$'", "r");
-    unsigned long id = 0;
-    if (!search || fscanf(search, "%lu", &id) != 1) return NoVideo;
-    pclose(search);
+    unsigned long id = findVexiloWindow();
+    if (id == 0) return WindowNotFound;
     host.closeDisplay();
     Display* other = openDisplay(nullptr);
     if (!other) return NoVideo;
@@ -130,21 +158,25 @@ int runHostThatSendsToItsClosedWindow() {
 }
 
 // Runs body in a child process on a private Xvfb and checks how it ended.
+// Skipped only when there is no X server to be had; once one runs, anything
+// but the expected end is a failure.
 void expectChildClosesCleanly(int (*body)()) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    PrivateXServer server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    std::unique_ptr<PrivateXServer> server;
+    for (int attempt = 0; attempt < 3 && (!server || server->display().empty()); ++attempt)
+        server = std::make_unique<PrivateXServer>();
+    if (server->display().empty()) GTEST_SKIP() << "Xvfb could not start in three attempts";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("DISPLAY", server->display().c_str(), 1);
         _exit(body());
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the host process died of signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == NoVideo) GTEST_SKIP() << "no X11 window could be made or closed";
-    // 1 is Xlib's default error handler ending the process.
+    // 1 is Xlib's default error handler ending the process; 3 SDL failing
+    // on a server that runs; 6 the window never found by its title.
     EXPECT_EQ(WEXITSTATUS(status), Closed);
 }
 

@@ -25,6 +25,7 @@ CommandLine with(bool help, bool version, bool desktop, std::string directory) {
 }
 
 TEST(ParseCommandLine, OptionsAndErrors) {
+    const CommandLine unused = with(false, false, false, "");  // for the error cases
     const LineCase cases[] = {
         {{}, with(false, false, false, ""), ""},
         {{"--help"}, with(true, false, false, ""), ""},
@@ -35,16 +36,16 @@ TEST(ParseCommandLine, OptionsAndErrors) {
         {{"-C", "a", "-C", "b"}, with(false, false, false, "b"), ""},  // the last wins, as with make
         {{"-C", "-x"}, with(false, false, false, "-x"), ""},         // a value may start with '-'
         {{"--", }, with(false, false, false, ""), ""},
-        {{"--bogus"}, {}, "unknown option '--bogus'"},
-        {{"-x"}, {}, "unknown option '-x'"},
-        {{"--help=yes"}, {}, "option '--help' takes no value"},
-        {{"-C"}, {}, "option '-C' needs DIR"},
-        {{"-C", ""}, {}, "option '-C' needs a non-empty DIR"},
-        {{"icons.ico"}, {}, "unexpected argument 'icons.ico'"},
-        {{"-"}, {}, "unexpected argument '-'"},
-        {{"--", "--help"}, {}, "unexpected argument '--help'"},
-        {{"--version", "stray"}, {}, "unexpected argument 'stray'"},
-        {{"-C", "d", "--desktop"}, {}, "-C and --desktop both choose where to run; give one"},
+        {{"--bogus"}, unused, "unknown option '--bogus'"},
+        {{"-x"}, unused, "unknown option '-x'"},
+        {{"--help=yes"}, unused, "option '--help' takes no value"},
+        {{"-C"}, unused, "option '-C' needs DIR"},
+        {{"-C", ""}, unused, "option '-C' needs a non-empty DIR"},
+        {{"icons.ico"}, unused, "unexpected argument 'icons.ico'"},
+        {{"-"}, unused, "unexpected argument '-'"},
+        {{"--", "--help"}, unused, "unexpected argument '--help'"},
+        {{"--version", "stray"}, unused, "unexpected argument 'stray'"},
+        {{"-C", "d", "--desktop"}, unused, "-C and --desktop both choose where to run; give one"},
     };
     for (const LineCase& c : cases) {
         std::string shown;
