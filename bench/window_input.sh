@@ -33,7 +33,7 @@ export SDL_AUDIODRIVER=dummy
 start() {
     rm -rf "$work/ws"
     cp -r "$root/demo" "$work/ws"
-    (cd "$work/ws" && exec taskset -c "$cpu" "$@" >/dev/null 2>&1) &
+    (cd "$work/ws" && exec taskset -c "$cpu" "$@" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
     for _ in $(seq 200); do
         read -r _ wx wy ww wh < <("$xprobe" win 2>/dev/null) && (( ww >= 640 )) && break
@@ -42,6 +42,7 @@ start() {
     sleep 0.5
 }
 stop() {
+    kill -0 "$app_pid" 2>/dev/null || { echo "the program ended early: $(cat "$work/app.err")" >&2; exit 1; }
     kill -TERM "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
@@ -49,7 +50,7 @@ stop() {
 ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
 
 cpu_of() {
-    start "$1"
+    start "$(realpath "$1")"
     local before after hz
     hz=$(getconf CLK_TCK)
     before=$(ticks)
