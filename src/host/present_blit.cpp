@@ -60,16 +60,12 @@ void changedSpan(const uint8_t* a, const uint8_t* b, int& first, int& last) {
 
 }  // namespace
 
-char cursorShapeAt(int x, int y) {
-    if (x < 0 || y < 0 || x >= CursorWidth || y >= CursorHeight) return '.';
-    return CursorShape[y][x];
-}
 
 void cursorImage(int scale, uint32_t black, uint32_t white, uint32_t clear, uint32_t* out) {
     const int w = CursorWidth * scale;
     for (int y = 0; y < CursorHeight * scale; ++y)
         for (int x = 0; x < w; ++x) {
-            char c = CursorShape[y / scale][x / scale];
+            char c = ArrowCursor[y / scale][x / scale];
             out[y * w + x] = c == 'B' ? black : c == 'W' ? white : clear;
         }
 }

@@ -41,10 +41,6 @@ inline constexpr int CursorHeight = 16;
 // top-left corner. A host that shows a system cursor draws it from this.
 extern const char* const ArrowCursor[CursorHeight];
 
-// The arrow, hot spot at its top-left corner: 'B' outline (black), 'W' body
-// (white), '.' see-through. The same for the composited and the system cursor.
-char cursorShapeAt(int x, int y);
-
 // The arrow drawn at a scale for a system cursor: CursorWidth * scale by
 // CursorHeight * scale pixels, row by row, in the given colours.
 void cursorImage(int scale, uint32_t black, uint32_t white, uint32_t clear, uint32_t* out);
