@@ -7,6 +7,7 @@
 #include "library/work_file.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
+#include "ui/input_poll.h"
 #include "ui/mouse.h"
 #include "ui/typematic.h"
 #include "ui/widgets.h"
@@ -126,10 +127,11 @@ bool passWouldAct(uint16_t buttons, const Hit& hit) {
 uint16_t waitForAction() {
     mouseShow();
     uint16_t buttons;
+    InputWait wait;
     for (;;) {
+        wait.pass();
         // Buttons and position from one reading: a poll of its own for the
-        // position would be a second reading, and with nothing drawn in
-        // between a waiting point, where a short click could come and go.
+        // position could already see the pointer elsewhere.
         const MouseReading reading = mouseReading();
         buttons = reading.buttons;
         for (ButtonControl* b : {&rightButton, &leftButton})
@@ -233,8 +235,7 @@ void editIcon(int32_t n) {
         do {
             fullScreen();
             // One reading gives both buttons: a second one, after the right
-            // button's handling drew nothing, would be a waiting point at
-            // which a short click may already have been released.
+            // button's handling, may see a short click already released.
             const uint16_t buttons = waitForAction();
             editorCommand = EditNone;
             if (buttons & rightButton.bit) {

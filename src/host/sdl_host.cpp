@@ -64,6 +64,7 @@ SdlHost::SdlHost() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    clockMs_ = ticks();
 }
 
 SdlHost::~SdlHost() {
@@ -181,7 +182,9 @@ bool SdlHost::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-uint64_t SdlHost::nowMs() { return SDL_GetTicks64(); }
+uint64_t SdlHost::nowMs() { return clockMs_; }
+
+uint64_t SdlHost::ticks() { return SDL_GetTicks64(); }
 
 void SdlHost::throwIfClosed() {
     if (closeRequested()) throw HostClosed{};
@@ -310,8 +313,16 @@ void SdlHost::takePendingEvents() {
 
 void SdlHost::pump() {
     throwIfClosed();
-    if (stepPendingMotion()) return;
-    SDL_PumpEvents();
+    // Busy polls come by the thousand while the program draws: the display
+    // server is asked, and a drag moved on, at most once a millisecond.
+    const uint64_t now = ticks();
+    clockMs_ = now;
+    if (!pumped_ || now != lastPumpMs_) {
+        pumped_ = true;
+        lastPumpMs_ = now;
+        if (stepPendingMotion()) return;
+        SDL_PumpEvents();
+    }
     takePendingEvents();
     throwIfClosed();
 }
@@ -335,7 +346,7 @@ int SdlHost::presentIfDue(const Frame& frame) {
         if (!differs) shownVersion_ = frame.version;
     }
     if (!differs) return -1;
-    uint64_t now = nowMs();
+    uint64_t now = ticks();
     if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
         return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
     present(frame, cursorShown);
@@ -409,7 +420,10 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
 void SdlHost::wait(const Frame& frame, int maxMs) {
     throwIfClosed();
     int due = presentIfDue(frame);
-    if (stepPendingMotion()) return;
+    if (stepPendingMotion()) {
+        clockMs_ = ticks();
+        return;
+    }
     int timeout = std::max(0, maxMs);
     if (due >= 0) timeout = std::min(timeout, due);
     if (videoReady_) {
@@ -419,18 +433,19 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
         SDL_Delay(static_cast<Uint32>(timeout));
     }
     presentIfDue(frame);
+    clockMs_ = ticks();
     throwIfClosed();
 }
 
 void SdlHost::delay(const Frame& frame, int ms) {
     throwIfClosed();
-    uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    uint64_t end = ticks() + static_cast<uint64_t>(std::max(ms, 0));
     // Once an event must be seen on its own (a button), the rest stay queued
     // in SDL until the program polls again; keys are never lost that way.
     bool mustBeSeen = motionPending_;
     while (true) {
         int due = presentIfDue(frame);
-        uint64_t now = nowMs();
+        uint64_t now = ticks();
         if (now >= end) break;
         int timeout = static_cast<int>(end - now);
         if (due >= 0) timeout = std::min(timeout, due);
@@ -445,6 +460,7 @@ void SdlHost::delay(const Frame& frame, int ms) {
         SDL_PumpEvents();
         takePendingEvents();
     }
+    clockMs_ = ticks();
     throwIfClosed();
 }
 

@@ -34,6 +34,8 @@ public:
     void pump() override;
     void wait(const Frame& frame, int maxMs) override;
     void delay(const Frame& frame, int ms) override;
+    // The time as of the last pump, wait or delay, so that every reading
+    // between two of them agrees, recorded or not.
     uint64_t nowMs() override;
     void warpPointer(uint16_t x, uint16_t y) override;
     void tone(unsigned hz) override;
@@ -76,6 +78,7 @@ private:
     // cursor on every pass, which must not reach the display server.
     void applyCursorVisibility(bool visible);
     bool framePixelsDiffer(const Frame& frame) const;
+    static uint64_t ticks();
 
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
@@ -96,6 +99,9 @@ private:
     uint16_t shownX_ = 0, shownY_ = 0;
     bool forcePresent_ = false;  // expose, resize
     uint64_t lastPresentMs_ = 0;
+    uint64_t clockMs_ = 0;
+    bool pumped_ = false;
+    uint64_t lastPumpMs_ = 0;
     uint64_t presents_ = 0;
 
     std::string title_{"Vexilo"};

@@ -170,7 +170,9 @@ void innerPass() {
     // taken on the next pass instead of wiping out the key.
     MouseReading press;
     int32_t notches = 0;
+    InputWait wait;
     for (;;) {
+        wait.pass();
         if (KeyPressed()) {
             takeKey();
             if (commandKey != NoCommand) break;

@@ -7,7 +7,13 @@
 namespace vexilo {
 
 uint8_t ReadKey() {
-    while (host().keys.empty()) pollInput();
+    if (host().keys.empty()) {
+        InputWait wait;
+        do {
+            wait.pass();
+            pollInput();
+        } while (host().keys.empty());
+    }
     return host().keys.pop();
 }
 

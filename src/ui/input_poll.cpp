@@ -1,31 +1,32 @@
 #include "ui/input_poll.h"
 
+#include <algorithm>
+
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
 namespace vexilo {
 namespace {
 
-// How long a waiting point may block. Only a held button makes time matter
-// to the program (its command repeats), so with none held the host may sleep
-// until input arrives, waking rarely; a present held back by the frame-rate
-// limit shortens the wait in the host.
-constexpr int HeldButtonWaitMs = 10;
+// How long a waiting point may block when nothing timed is due: input wakes
+// the host at once, so this only bounds how late a close request is seen.
 constexpr int IdleWaitMs = 250;
 
-struct PollMemory {
-    bool valid = false;
+// What the current pass of a wait began with.
+struct Pass {
+    bool open = false;
+    bool waited = false;
     uint64_t version = 0;
-    bool cursor = false;
     uint64_t serial = 0;
-    uint64_t lastPumpMs = 0;
-    bool pumped = false;
+    bool cursor = false;
 };
 
-PollMemory memory;
+Pass current;
 bool readFirst = false;
-bool cursorShown = false;
 int busyScopes = 0;
+bool cursorShown = false;
+bool wakeSet = false;
+uint64_t wakeMs = 0;
 
 // Buttons down at the last poll, so that only a change to down is a press.
 uint16_t buttonsSeen = 0;
@@ -42,13 +43,18 @@ void notePresses(const MouseState& m) {
     presses.y = m.y;
 }
 
-void pumpAtMostOnceAMs(Host& h) {
-    uint64_t now = h.nowMs();
-    if (!memory.pumped || now != memory.lastPumpMs) {
-        memory.pumped = true;
-        memory.lastPumpMs = now;
-        h.pump();
-    }
+bool atWaitingPoint(Host& h) {
+    // The cheap comparisons first: the screen's is a copy compare when it
+    // was drawn on.
+    return busyScopes == 0 && current.open && !current.waited && h.inputSerial == current.serial &&
+           cursorShown == current.cursor && graph::contentVersion() == current.version;
+}
+
+int waitLimitMs(Host& h) {
+    if (!wakeSet) return IdleWaitMs;
+    wakeSet = false;
+    const uint64_t now = h.nowMs();
+    return wakeMs <= now ? 0 : static_cast<int>(std::min<uint64_t>(IdleWaitMs, wakeMs - now));
 }
 
 }  // namespace
@@ -57,47 +63,45 @@ void pollInput() {
     if (!hostAttached()) return;
     Host& h = host();
     if (readFirst) {
+        // No host call: the caller reads what a Delay took in.
         readFirst = false;
-        memory.valid = false;
+        current.open = false;
         notePresses(h.mouse);
-        memory.serial = h.inputSerial;
         return;
     }
-    if (busyScopes > 0) {
-        // The screen is not looked at, and the first poll after the scope
-        // starts the comparison afresh.
-        memory.valid = false;
-        pumpAtMostOnceAMs(h);
-        notePresses(h.mouse);
-        memory.serial = h.inputSerial;
-        return;
-    }
-    uint64_t version = graph::contentVersion();
-    // Keys left in the queue do not count: a loop that reads only the mouse
-    // (the editor) must still wait while a typed key sits unread.
-    bool waiting = memory.valid && version == memory.version && cursorShown == memory.cursor &&
-                   h.inputSerial == memory.serial;
-    memory.valid = true;
-    memory.version = version;
-    memory.cursor = cursorShown;
-    if (waiting) {
-        h.wait(graph::frame(cursorShown), h.mouse.buttons ? HeldButtonWaitMs : IdleWaitMs);
+    if (atWaitingPoint(h)) {
+        current.waited = true;
+        h.wait(graph::frame(cursorShown), waitLimitMs(h));
     } else {
-        pumpAtMostOnceAMs(h);
+        h.pump();
     }
     notePresses(h.mouse);
-    // What arrived in this poll is seen by the caller right after it returns.
-    memory.serial = h.inputSerial;
 }
 
 void readBeforeNextPump() { readFirst = true; }
 
 void resetInputPoll() {
-    memory = PollMemory{};
+    current = Pass{};
     readFirst = false;
+    wakeSet = false;
     buttonsSeen = 0;
     heldFromBefore = 0;
     presses = {};
+}
+
+// A wait begun inside another's pass, or ended, leaves no pass open: the
+// outer loop's next poll must not count as waiting on what it has not seen.
+InputWait::InputWait() { current.open = false; }
+InputWait::~InputWait() { current.open = false; }
+
+void InputWait::pass() {
+    if (!hostAttached()) return;
+    current = {true, false, graph::contentVersion(), host().inputSerial, cursorShown};
+}
+
+void wakeBy(uint64_t hostMs) {
+    if (!wakeSet || hostMs < wakeMs) wakeMs = hostMs;
+    wakeSet = true;
 }
 
 BusyPolls::BusyPolls() { ++busyScopes; }

@@ -1,6 +1,7 @@
 #include "ui/typematic.h"
 
 #include "ui/host_link.h"
+#include "ui/input_poll.h"
 
 namespace vexilo {
 
@@ -20,6 +21,11 @@ bool Typematic::due(bool held, uint64_t nowMs) {
     return true;
 }
 
-bool Typematic::due(bool held) { return due(held, host().nowMs()); }
+bool Typematic::due(bool held) {
+    const bool now = due(held, host().nowMs());
+    // The wait that follows sleeps until the next repeat, not on a tick.
+    if (held_) wakeBy(nextMs_);
+    return now;
+}
 
 }  // namespace vexilo

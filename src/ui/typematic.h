@@ -14,7 +14,9 @@ public:
     // Call on every pass with whether the button is held; true when its
     // command is due on this pass.
     bool due(bool held, uint64_t nowMs);
-    bool due(bool held);  // on the host's clock
+    // On the host's clock; while held, the next waiting point sleeps no
+    // longer than the next repeat.
+    bool due(bool held);
     void reset() { held_ = false; }
 
 private:

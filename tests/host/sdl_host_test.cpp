@@ -124,11 +124,12 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
     EXPECT_EQ(host.mouse.x, 639);
 
     // With a button held, the drag reaches its end in steps of at most 4
-    // pixels, one per poll, so every point along the way can be painted.
+    // pixels, one per waiting point (busy polls step at most once a
+    // millisecond), so every point along the way can be painted.
     int polls = 0;
     uint16_t x = host.mouse.x, y = host.mouse.y;
     while ((host.mouse.x != 0 || host.mouse.y != 0) && polls < 1000) {
-        host.pump();
+        host.wait(frame(1), 0);
         ++polls;
         EXPECT_LE(x - host.mouse.x, 4);
         EXPECT_LE(y - host.mouse.y, 4);

@@ -10,35 +10,28 @@
 namespace vexilo {
 namespace {
 
-TEST(BusyPolls, NeverWaitOverAnUnchangedScreenAndPumpOnceAMillisecond) {
+TEST(BusyPolls, EveryBusyPollPumpsAndTheHostKeepsItsOwnPace) {
     AttachedHost h;
+    InputWait wait;
+    wait.pass();
     pollInput();
-    pollInput();
-    ASSERT_EQ(h.host.waits, 1);  // outside the scope this is a waiting point
+    ASSERT_EQ(h.host.waits, 1);
+    wait.pass();
     {
         BusyPolls busy;
         for (int i = 0; i < 20; ++i) {
             KeyPressed();
             buttonState();
         }
-        EXPECT_EQ(h.host.waits, 1);
-        EXPECT_EQ(h.host.pumps, 1);
-        h.host.clock = 1;
-        KeyPressed();
-        EXPECT_EQ(h.host.pumps, 2);
         {
             BusyPolls nested;
-            h.host.clock = 2;
             buttonState();
         }
         buttonState();  // still inside the outer scope
-        EXPECT_EQ(h.host.waits, 1);
-        EXPECT_EQ(h.host.pumps, 3);
     }
-    // After the scope the screen is compared afresh: one busy poll, then waiting.
-    h.host.clock = 3;
-    pollInput();
     EXPECT_EQ(h.host.waits, 1);
+    EXPECT_EQ(h.host.pumps, 42);
+    // After the scope the same pass may wait again.
     pollInput();
     EXPECT_EQ(h.host.waits, 2);
 }

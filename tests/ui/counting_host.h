@@ -1,5 +1,5 @@
 // A host for the ui tests: counts how it is called and lets a test act at
-// each wait (deliver a key, release a button).
+// each wait or pump (deliver a key, release a button).
 #pragma once
 
 #include <functional>
@@ -17,7 +17,10 @@ public:
     bool pointerAvailable() override { return pointer; }
     void openDisplay() override {}
     void closeDisplay() override {}
-    void pump() override { ++pumps; }
+    void pump() override {
+        ++pumps;
+        if (onPump) onPump();
+    }
     void wait(const Frame& frame, int maxMs) override {
         ++waits;
         lastWaitMs = maxMs;
@@ -46,6 +49,7 @@ public:
     std::vector<int> delays;
     std::vector<int> calls;  // tone hz, -1 for silence
     std::function<void()> onWait;
+    std::function<void()> onPump;
 };
 
 // Each test starts from a clean screen, a fresh poll memory and this host.

@@ -17,83 +17,131 @@ protected:
     bool pollWaited() {
         int waits = h.host.waits, pumps = h.host.pumps;
         pollInput();
-        EXPECT_LE(h.host.waits + h.host.pumps - waits - pumps, 1);
+        EXPECT_EQ(h.host.waits + h.host.pumps - waits - pumps, 1);
         return h.host.waits > waits;
     }
     AttachedHost h;
 };
 
-TEST_F(InputPollTest, UnchangedScreenIsAWaitingPointAndDrawingIsBusy) {
-    pollInput();  // the first poll has nothing to compare with
+TEST_F(InputPollTest, OnePollAPassWaitsWhenNothingChangedSinceThePassBegan) {
+    EXPECT_FALSE(pollWaited());  // outside a wait every poll is busy
+    InputWait wait;
+    EXPECT_FALSE(pollWaited());  // no pass begun yet
+    wait.pass();
     EXPECT_TRUE(pollWaited());
-    EXPECT_EQ(h.host.lastWaitMs, 250);  // nothing held: nothing is timed, sleep long
-    h.host.mouse.buttons = 1;
-    EXPECT_TRUE(pollWaited());
-    EXPECT_EQ(h.host.lastWaitMs, 10);  // a held button repeats on time
-    h.host.mouse.buttons = 0;
-    EXPECT_TRUE(pollWaited());
-
-    PutPixel(5, 5, Red);
-    h.host.clock = 1;
+    EXPECT_EQ(h.host.lastWaitMs, 250);  // nothing timed: sleep until input
+    // The program must look at what the wait brought before it waits again.
     EXPECT_FALSE(pollWaited());
-    EXPECT_EQ(h.host.pumps, 2);
-    EXPECT_TRUE(pollWaited());
-
-    // Painting the same pixel again changes nothing on the screen.
-    PutPixel(5, 5, Red);
+    EXPECT_FALSE(pollWaited());
+    wait.pass();
     EXPECT_TRUE(pollWaited());
 }
 
-TEST_F(InputPollTest, NewInputOrACursorChangeMakesTheNextPollBusy) {
-    pollInput();
-    h.host.onWait = [&] { ++h.host.inputSerial; };
-    EXPECT_TRUE(pollWaited());  // input arrived during this wait: the caller sees it now
-    h.host.onWait = nullptr;
-    EXPECT_TRUE(pollWaited());
-
-    ++h.host.inputSerial;  // taken in by something else (a Delay)
-    h.host.clock = 5;
-    EXPECT_FALSE(pollWaited());
-    EXPECT_TRUE(pollWaited());
-
-    setCursorVisible(true);
-    h.host.clock = 6;
-    EXPECT_FALSE(pollWaited());
-    EXPECT_TRUE(pollWaited());
+TEST_F(InputPollTest, InputDrawingOrACursorChangeSinceThePassBeganIsBusy) {
+    InputWait wait;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"input taken in by a Delay", [&] { ++h.host.inputSerial; }, false},
+        {"a new pixel", [] { PutPixel(5, 5, Red); }, false},
+        {"the same pixel again", [] { PutPixel(5, 5, Red); }, true},
+        {"the cursor shown", [] { setCursorVisible(true); }, false},
+        {"a key left unread", [&] { h.host.keys.push('a'); }, true},
+    };
+    for (const Case& c : cases) {
+        wait.pass();
+        c.change();
+        EXPECT_EQ(pollWaited(), c.waits) << c.what;
+        // The next pass begins with the change seen.
+        wait.pass();
+        EXPECT_TRUE(pollWaited()) << c.what;
+    }
     EXPECT_TRUE(h.host.lastFrameCursor);
 }
 
-TEST_F(InputPollTest, AnUnreadKeyDoesNotStopTheWaiting) {
-    // A loop that reads only the mouse must not spin while a key waits.
-    pollInput();
-    h.host.keys.push('a');
+// The audits' race at its root: input that arrives during a wait is
+// followed by busy polls until the program comes round to its next pass,
+// however many polls it makes on the way and whatever they draw.
+TEST_F(InputPollTest, InputFromAWaitIsSeenBeforeTheNextWaitingPoint) {
+    InputWait wait;
+    h.host.onWait = [&] { ++h.host.inputSerial; };
+    wait.pass();
     EXPECT_TRUE(pollWaited());
+    h.host.onWait = nullptr;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(pollWaited()) << i;  // acting on it, nothing drawn
+    wait.pass();
     EXPECT_TRUE(pollWaited());
 }
 
-TEST_F(InputPollTest, BusyPollsPumpAtMostOnceAHostMillisecond) {
-    for (int i = 0; i < 50; ++i) {
-        PutPixel(i, 0, 1 + i % 15);
-        pollInput();
+TEST_F(InputPollTest, AWaitInsideAPassEndsThatPass) {
+    InputWait outer;
+    outer.pass();
+    {
+        InputWait inner;
+        EXPECT_FALSE(pollWaited());
+        inner.pass();
+        EXPECT_TRUE(pollWaited());
     }
-    EXPECT_EQ(h.host.pumps, 1);
-    EXPECT_EQ(h.host.waits, 0);
-    h.host.clock = 1;
-    PutPixel(0, 1, Red);
-    pollInput();
-    EXPECT_EQ(h.host.pumps, 2);
+    EXPECT_FALSE(pollWaited());  // the outer pass saw nothing of it
+    outer.pass();
+    EXPECT_TRUE(pollWaited());
 }
 
-// The editor's wait for a release reads only the mouse; a key typed meanwhile
-// must not keep the replay from reaching the release.
+TEST_F(InputPollTest, BusyPollsNeverWaitEvenInAPass) {
+    InputWait wait;
+    wait.pass();
+    {
+        BusyPolls busy;
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(pollWaited());
+    }
+    EXPECT_TRUE(pollWaited());
+}
+
+TEST_F(InputPollTest, AWaitSleepsUntilTheNextTimedThingAtMost) {
+    InputWait wait;
+    struct Case {
+        std::vector<uint64_t> wakes;
+        int limit;
+    };
+    h.host.clock = 1000;
+    const Case cases[] = {
+        {{}, 250},           {{1100}, 100},      {{1100, 1040}, 40}, {{1040, 1100}, 40},
+        {{1000}, 0},         {{990}, 0},         {{5000}, 250},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t ms : c.wakes) wakeBy(ms);
+        wait.pass();
+        ASSERT_TRUE(pollWaited());
+        EXPECT_EQ(h.host.lastWaitMs, c.limit) << c.wakes.size();
+        // Asked for once: the wait after it sleeps long again.
+        wait.pass();
+        ASSERT_TRUE(pollWaited());
+        EXPECT_EQ(h.host.lastWaitMs, 250);
+    }
+}
+
+// A replay's steps come at waiting points only: a loop that reads only the
+// mouse reaches the release while a typed key waits unread.
 TEST(InputPollReplay, AMouseLoopReachesTheReleaseWhileAKeyWaits) {
     graph::reset();
     resetInputPoll();
     ScriptHost script(ScriptHost::Text{"press left\nkey a\nhold 5\nrelease left\nkey b"});
     attachHost(script);
     int polls = 0;
-    while (buttonState() == 0) ASSERT_LT(++polls, 100);
-    while (buttonState() != 0) ASSERT_LT(++polls, 100);
+    {
+        InputWait wait;
+        do {
+            ASSERT_LT(++polls, 100);
+            wait.pass();
+        } while (buttonState() == 0);
+        do {
+            ASSERT_LT(++polls, 100);
+            wait.pass();
+        } while (buttonState() != 0);
+    }
     EXPECT_EQ(script.nowMs(), 5u);
     EXPECT_EQ(ReadKey(), 'a');
     EXPECT_EQ(ReadKey(), 'b');

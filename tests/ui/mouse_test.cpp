@@ -43,11 +43,10 @@ TEST_F(MouseTest, InRectOfOnePixel) {
 TEST_F(MouseTest, InRectTakesOneReading) {
     // The pointer moves between readings; x and y must come from the same one.
     int readings = 0;
-    h.host.onWait = [&] {
+    h.host.onPump = [&] {
         ++readings;
         at(readings % 2 ? 15 : 100, readings % 2 ? 15 : 100);
     };
-    pollInput();
     at(100, 100);
     for (int i = 0; i < 6; ++i) {
         bool inside = mouseInRect(10, 10, 20, 20);
