@@ -43,9 +43,16 @@ int main(int argc, char** argv) {
     if (scriptPath.empty() || (haveTones && tonesPath.empty())) return usage();
 
     try {
-        vexilo::ScriptHost host(scriptPath);
+        vexilo::ScriptHost host(scriptPath, {vexilo::programWorkFileName()});
         vexilo::installCloseSignalHandlers();
         int code = vexilo::runProgram(host);
+        if (host.strayLine() != 0) {
+            std::fprintf(stderr,
+                         "vexilo-replay: %s:%d: the program waited before the poll this step is for: "
+                         "the script was made in another workspace or by another version\n",
+                         scriptPath.c_str(), host.strayLine());
+            return ExitDataErr;
+        }
 
         // The program's own result comes first; a lost output of the tool
         // turns a success into a failure, never the other way round.
@@ -68,7 +75,10 @@ int main(int argc, char** argv) {
         if (lost) return ExitIoError;
         return mismatched ? ExitDataErr : 0;
     } catch (const vexilo::ScriptError& e) {
-        std::fprintf(stderr, "vexilo-replay: %s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
+        if (e.line == 0)
+            std::fprintf(stderr, "vexilo-replay: %s: %s\n", scriptPath.c_str(), e.message.c_str());
+        else
+            std::fprintf(stderr, "vexilo-replay: %s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
         return ExitUsage;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vexilo-replay: %s\n", e.what());

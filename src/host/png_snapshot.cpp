@@ -1,20 +1,24 @@
 #include "host/png_snapshot.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <vector>
 
+#include "dos/safe_file.h"
 #include "png/png_encoder.h"
 
 namespace vexilo {
 namespace {
 
-class FileSink : public ByteSink {
+// The whole file is made in memory, then written in one safe write.
+class MemorySink : public ByteSink {
 public:
-    explicit FileSink(std::FILE* file) : file_(file) {}
-    bool write(const void* data, std::size_t size) override { return std::fwrite(data, 1, size, file_) == size; }
-
-private:
-    std::FILE* file_;
+    bool write(const void* data, std::size_t size) override {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
 };
 
 // Fixed settings, so that one frame always gives the same bytes.
@@ -40,9 +44,7 @@ bool writePngSnapshot(const std::string& path, const Frame& frame) {
         lut[i][1] = expandComponent(frame.palette[i].g);
         lut[i][2] = expandComponent(frame.palette[i].b);
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    FileSink sink(file);
+    MemorySink sink;
     bool ok = true;
     {
         PngEncoder encoder(sink);
@@ -60,9 +62,13 @@ bool writePngSnapshot(const std::string& path, const Frame& frame) {
         }
         ok = ok && encoder.finish();
     }
-    if (std::fflush(file) != 0 || std::ferror(file)) ok = false;
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+    if (!ok) return false;
+    // A device, a directory or a FIFO in the target's place stays: the safe
+    // write would rename the file over it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    SafeFile file;
+    return file.begin(path) && file.write(sink.bytes.data(), sink.bytes.size()) && file.commit();
 }
 
 }  // namespace vexilo

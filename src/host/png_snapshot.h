@@ -9,7 +9,8 @@
 
 namespace vexilo {
 
-// False when the file cannot be written completely.
+// Through the program's safe write (dos/safe_file.h); false when the file
+// cannot be written completely or a non-regular file has its name.
 bool writePngSnapshot(const std::string& path, const Frame& frame);
 
 }  // namespace vexilo

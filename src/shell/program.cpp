@@ -88,4 +88,6 @@ int runProgram(Host& h) {
     return code;
 }
 
+const char* programWorkFileName() { return workFileName; }
+
 }  // namespace vexilo

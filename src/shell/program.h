@@ -9,4 +9,8 @@ namespace vexilo {
 // Catches HostClosed (orderly shutdown, 0) and RuntimeError (report, its code).
 int runProgram(Host& host);
 
+// The name of the work file the program keeps in the current directory, for
+// tools that must never write over it.
+const char* programWorkFileName();
+
 }  // namespace vexilo

@@ -77,6 +77,18 @@ TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns)
         {"key a\nmouse absent", 2},
         {"mouse present", 1},
         {"Key a", 1},
+        {"idle 0", 1},
+        {"idle", 1},
+        {"clock soon", 1},
+        {"poll 0 key a", 1},
+        {"poll key a", 1},
+        {"poll 2", 1},
+        {"+ key a", 1},
+        {"key a\n+", 2},
+        {"key a\n+ hold 3", 2},
+        {"key a\npoll 1 click 1 2", 2},
+        {"key a\n+ snap x.png", 2},
+        {"key a\n+ mouse absent", 2},
     };
     for (const Case& c : cases) {
         try {
@@ -109,10 +121,15 @@ TEST_F(ScriptHostTest, WellFormedLinesParse) {
         "hold 0\n"
         "hold 500\n"
         "snap out dir/shot.png\n"
+        "idle 3\n"
+        "clock 12345\n"
+        "poll 4 move 1 1\n"
+        "+ key code 0 59\n"
+        "+\tpress right\n"
         "close\n";
     ScriptHost host(ScriptHost::Text{script});
     EXPECT_FALSE(host.pointerAvailable());
-    EXPECT_EQ(host.stepsLeft(), 16u);
+    EXPECT_EQ(host.stepsLeft(), 21u);
 }
 
 TEST_F(ScriptHostTest, MissingFileIsAnErrorOfLineZero) {
@@ -228,6 +245,49 @@ TEST_F(ScriptHostTest, DelayDuringAHoldCountsTowardsIt) {
     EXPECT_EQ(host.nowMs(), 100u);
     host.wait(screen.frame(), 10);
     EXPECT_EQ(drain(host.keys), "y");
+}
+
+// The steps a recording needs: input at a busy poll or at the end of a
+// Delay, several inputs at one point, waiting points with nothing, a clock.
+TEST_F(ScriptHostTest, StepsComeAtTheBusyPollsAndWaitingPointsTheyName) {
+    ScriptHost host(ScriptHost::Text{
+        "key a\npoll 2 move 5 6\n+ press left\n+ clock 40\nidle 2\nclock 900\npoll 1 key b\nkey c\n"});
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(drain(host.keys), "a");
+    host.pump();
+    EXPECT_EQ(host.mouse.buttons, 0);
+    uint64_t serial = host.inputSerial;
+    host.pump();  // the second busy poll after the waiting point
+    EXPECT_EQ(host.mouse.x, 5);
+    EXPECT_EQ(host.mouse.y, 6);
+    EXPECT_EQ(host.mouse.buttons, 1);
+    EXPECT_EQ(host.nowMs(), 40u);
+    EXPECT_GT(host.inputSerial, serial);
+    serial = host.inputSerial;
+    for (int i = 0; i < 2; ++i) host.wait(screen.frame(), 10);  // idle 2
+    EXPECT_EQ(host.nowMs(), 40u);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(host.nowMs(), 900u);
+    EXPECT_EQ(host.inputSerial, serial);  // a clock is no input
+    host.delay(screen.frame(), 200);  // the first busy poll after that waiting point
+    EXPECT_EQ(drain(host.keys), "b");
+    EXPECT_EQ(host.nowMs(), 1100u);
+    host.wait(screen.frame(), 10);
+    EXPECT_EQ(drain(host.keys), "c");
+    EXPECT_EQ(host.strayLine(), 0);
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+}
+
+// A step for a busy poll that never comes: the run has gone another way,
+// and it ends there instead of taking the step somewhere else.
+TEST_F(ScriptHostTest, AStepForABusyPollThatNeverComesEndsTheRun) {
+    ScriptHost host(ScriptHost::Text{"key a\n\npoll 3 key b\nkey c"});
+    host.wait(screen.frame(), 10);
+    host.pump();
+    host.pump();
+    EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
+    EXPECT_EQ(host.strayLine(), 3);
+    EXPECT_EQ(drain(host.keys), "a");
 }
 
 TEST_F(ScriptHostTest, TonesAreLoggedWithStartAndDuration) {

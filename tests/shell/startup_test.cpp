@@ -291,7 +291,7 @@ const ReplayArgsCase replayArgsCases[] = {
     {"TonesWithoutFile", {"--tones"}, "key q\n", 64, "usage: "},
     {"TwoScripts", {"test.replay", "test.replay"}, "key q\n", 64, "usage: "},
     {"UnknownOption", {"--fast", "test.replay"}, "key q\n", 64, "usage: "},
-    {"MissingScript", {"absent.replay"}, "key q\n", 64, "vexilo-replay: absent.replay:0: "},
+    {"MissingScript", {"absent.replay"}, "key q\n", 64, "vexilo-replay: absent.replay: No such file"},
     {"BadLine", {"test.replay"}, "key q\n# fine\nfrobnicate 3\n", 64, "vexilo-replay: test.replay:3: "},
     {"BadCoordinate", {"test.replay"}, "move 640 0\n", 64, "vexilo-replay: test.replay:1: "},
     {"LostToneLog", {"--tones", "VEXILO.CFG/tones.txt", "test.replay"}, "key q\n", 74,
