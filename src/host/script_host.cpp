@@ -281,6 +281,18 @@ private:
     int lineNumber_ = 0;
 };
 
+std::string_view scriptKeyName(bool extended, uint8_t code) {
+    for (const NamedKey& k : NamedKeys)
+        if (k.extended == extended && k.code == code) return k.name;
+    return {};
+}
+
+bool isScriptKeyName(std::string_view text) {
+    for (const NamedKey& k : NamedKeys)
+        if (k.name == text) return true;
+    return false;
+}
+
 ScriptError::ScriptError(int l, std::string m) : line(l), message(std::move(m)) {}
 
 ScriptHost::ScriptHost(const std::string& path, Options options) : options_(std::move(options)) {

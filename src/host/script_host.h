@@ -29,6 +29,11 @@
 
 namespace vexilo {
 
+// The name a script gives a key ("Enter", "F1"), or empty when it has none.
+std::string_view scriptKeyName(bool extended, uint8_t code);
+// Whether a key text would be read as a key's name instead.
+bool isScriptKeyName(std::string_view text);
+
 // A script that cannot run; line 0 means the file itself.
 struct ScriptError : std::exception {
     ScriptError(int line, std::string message);

@@ -1,0 +1,195 @@
+#include "host/session_recorder.h"
+
+#include <cerrno>
+
+#include "host/script_host.h"
+
+namespace vexilo {
+namespace {
+
+bool printable(uint8_t c) { return c >= 33 && c <= 126; }
+
+}  // namespace
+
+SessionRecorder::SessionRecorder(Host& inner, std::FILE* out, const std::vector<std::string>& header)
+    : inner_(inner), out_(out) {
+    for (const std::string& line : header) writeLine("# " + line);
+    replayMouse_ = inner_.mouse;
+    mouse = inner_.mouse;
+    innerSerial_ = inner_.inputSerial;
+    startMs_ = inner_.nowMs();
+}
+
+SessionRecorder::~SessionRecorder() { finish(); }
+
+bool SessionRecorder::pointerAvailable() {
+    const bool available = inner_.pointerAvailable();
+    if (!available && !absentWritten_) {
+        absentWritten_ = true;
+        writeLine("mouse absent");
+    }
+    return available;
+}
+
+void SessionRecorder::finish() {
+    writeGroup();
+    if (out_ && !writeError_ && std::fflush(out_) != 0) writeError_ = errno ? errno : EIO;
+}
+
+// Every call of the program's is a point of the replay: the steps of the
+// one before are complete once this one begins.
+template <class F>
+void SessionRecorder::call(Call kind, F&& f) {
+    writeGroup();
+    if (kind == Call::Wait) {
+        busyCalls_ = 0;
+    } else {
+        ++busyCalls_;
+    }
+    groupCall_ = kind;
+    groupPoll_ = busyCalls_;
+    try {
+        f();
+    } catch (const HostClosed&) {
+        takeFromInner();
+        addStep("close");
+        writeGroup();
+        throw;
+    }
+    takeFromInner();
+}
+
+void SessionRecorder::pump() {
+    call(Call::Busy, [&] { inner_.pump(); });
+}
+
+void SessionRecorder::wait(const Frame& frame, int maxMs) {
+    call(Call::Wait, [&] { inner_.wait(frame, maxMs); });
+}
+
+void SessionRecorder::delay(const Frame& frame, int ms) {
+    call(Call::Busy, [&] {
+        if (ms > 0) replayClockMs_ += static_cast<uint64_t>(ms);
+        inner_.delay(frame, ms);
+    });
+}
+
+// Only a clock the program reads counts; the replay must give it the same.
+uint64_t SessionRecorder::nowMs() {
+    if (clockMs_ != replayClockMs_) {
+        addStep("clock " + std::to_string(clockMs_));
+        replayClockMs_ = clockMs_;
+    }
+    return clockMs_;
+}
+
+void SessionRecorder::warpPointer(uint16_t x, uint16_t y) {
+    inner_.warpPointer(x, y);
+    mouse.x = replayMouse_.x = inner_.mouse.x;
+    mouse.y = replayMouse_.y = inner_.mouse.y;
+}
+
+void SessionRecorder::takeFromInner() {
+    const uint64_t now = inner_.nowMs();
+    clockMs_ = now >= startMs_ ? now - startMs_ : 0;
+    const size_t before = group_.size();
+
+    std::string codes;
+    while (!inner_.keys.empty()) {
+        uint8_t c = inner_.keys.pop();
+        if (c == 0 && !inner_.keys.empty()) {
+            uint8_t scan = inner_.keys.pop();
+            if (keys.pushExtended(scan)) codes += std::string{'\0', static_cast<char>(scan)};
+        } else if (keys.push(c)) {
+            codes.push_back(static_cast<char>(c));
+        }
+    }
+    addKeys(codes);
+
+    const MouseState& m = inner_.mouse;
+    mouse = m;
+    if (m.x != replayMouse_.x || m.y != replayMouse_.y)
+        addStep("move " + std::to_string(m.x) + " " + std::to_string(m.y));
+    constexpr const char* Buttons[] = {"left", "right", "middle"};
+    for (int b = 0; b < 3; ++b) {
+        const uint16_t bit = static_cast<uint16_t>(1u << b);
+        if ((m.buttons & bit) && !(replayMouse_.buttons & bit)) addStep(std::string("press ") + Buttons[b]);
+        if (!(m.buttons & bit) && (replayMouse_.buttons & bit)) addStep(std::string("release ") + Buttons[b]);
+    }
+    replayMouse_ = m;
+
+    if (inner_.inputSerial != innerSerial_) {
+        innerSerial_ = inner_.inputSerial;
+        ++inputSerial;
+        // Something came that changed nothing the program reads (a motion
+        // within one screen pixel): the replay must still see that it came.
+        if (group_.size() == before) addStep("move " + std::to_string(m.x) + " " + std::to_string(m.y));
+    }
+}
+
+// Printable runs as text, other codes by name or number. A run keeps no
+// blank at its end (a script line loses it) and is never a key's name.
+void SessionRecorder::addKeys(const std::string& codes) {
+    std::string text;
+    auto flushText = [&] {
+        size_t kept = text.find_last_not_of(' ');
+        std::string blanks = kept == std::string::npos ? text : text.substr(kept + 1);
+        text.erase(kept == std::string::npos ? 0 : kept + 1);
+        if (!text.empty()) {
+            if (isScriptKeyName(text) || text.starts_with("code ")) {
+                addStep("key " + text.substr(0, 1));
+                if (text.size() > 1) addStep("key " + text.substr(1));
+            } else {
+                addStep("key " + text);
+            }
+        }
+        for (size_t i = 0; i < blanks.size(); ++i) addStep("key code 32");
+        text.clear();
+    };
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const auto c = static_cast<uint8_t>(codes[i]);
+        if (printable(c) || (c == ' ' && !text.empty())) {
+            text.push_back(static_cast<char>(c));
+            continue;
+        }
+        flushText();
+        if (c == 0 && i + 1 < codes.size()) {
+            const auto scan = static_cast<uint8_t>(codes[++i]);
+            std::string_view name = scriptKeyName(true, scan);
+            addStep(name.empty() ? "key code 0 " + std::to_string(scan) : "key " + std::string(name));
+            continue;
+        }
+        std::string_view name = scriptKeyName(false, c);
+        addStep(name.empty() ? "key code " + std::to_string(c) : "key " + std::string(name));
+    }
+    flushText();
+}
+
+// The steps of one point: where it is, then each step, the later ones
+// together with the first.
+void SessionRecorder::writeGroup() {
+    if (group_.empty()) {
+        if (groupCall_ == Call::Wait) ++idleWaits_;
+        groupCall_ = Call::Busy;  // counted once
+        groupPoll_ = 0;
+        return;
+    }
+    // A busy poll counts from the last waiting point, which the idle count
+    // includes when nothing came there.
+    const std::string first = groupCall_ == Call::Wait ? "" : "poll " + std::to_string(groupPoll_) + " ";
+    if (idleWaits_ > 0) writeLine("idle " + std::to_string(idleWaits_));
+    idleWaits_ = 0;
+    writeLine(first + group_[0]);
+    for (size_t i = 1; i < group_.size(); ++i) writeLine("+ " + group_[i]);
+    group_.clear();
+    groupCall_ = Call::Busy;
+    groupPoll_ = 0;
+    if (out_ && !writeError_ && std::fflush(out_) != 0) writeError_ = errno ? errno : EIO;
+}
+
+void SessionRecorder::writeLine(const std::string& line) {
+    if (!out_ || writeError_) return;
+    if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) writeError_ = errno ? errno : EIO;
+}
+
+}  // namespace vexilo
