@@ -7,19 +7,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <strings.h>
+#include <vector>
 
 #include "host/close_signals.h"
 #include "host/sdl_host.h"
+#include "host/session_recorder.h"
 #include "shell/command_line.h"
 #include "shell/desktop_workspace.h"
 #include "shell/program.h"
 #include "shell/window_icon.h"
+#include "shell/workspace_manifest.h"
 
 namespace {
 
 constexpr int ExitCantCreate = 73;  // EX_CANTCREAT
+constexpr int ExitIoError = 74;     // EX_IOERR: the recording was lost
 
 // One line on standard error, as the program's own diagnostics are.
 void say(const std::string& text) { std::fprintf(stderr, "vexilo: %s\n", text.c_str()); }
@@ -47,7 +53,47 @@ std::string demoDirectory() {
     return installed;
 }
 
-int runInWindow() {
+bool sameFile(const char* a, const char* b) {
+    struct stat sa {}, sb {};
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The program over the window, recorded into path: the workspace as it is
+// now first, then everything the program takes in.
+int runRecorded(vexilo::Host& window, const std::string& path) {
+    const char* workFile = vexilo::programWorkFileName();
+    std::string base = std::filesystem::path(path).filename().string();
+    if (::strcasecmp(base.c_str(), workFile) == 0 || sameFile(path.c_str(), workFile)) {
+        say(path + ": the work file cannot be a recording");
+        return vexilo::ExitUsage;
+    }
+    std::vector<std::string> header = {"Vexilo session recording: replay it with 'vexilo-replay --check FILE'",
+                                       "in a copy of this workspace as it was at the start:",
+                                       "workspace " + std::filesystem::current_path().string()};
+    for (const std::string& line : vexilo::workspaceManifest(path)) header.push_back(line);
+    header.push_back("end of workspace");
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        say(path + ": " + std::strerror(errno));
+        return ExitCantCreate;
+    }
+    int code;
+    int lost;
+    {
+        vexilo::SessionRecorder recorder(window, out, header);
+        code = vexilo::runProgram(recorder);
+        recorder.finish();
+        lost = recorder.writeError();
+    }
+    if (std::fclose(out) != 0 && !lost) lost = errno ? errno : EIO;
+    if (lost) {
+        say("recording " + path + ": " + std::strerror(lost));
+        if (code == 0) code = ExitIoError;
+    }
+    return code;
+}
+
+int runInWindow(const std::string& recordPath) {
     // Unless asked for one, only drivers that show a window may start: SDL
     // would otherwise fall back to its offscreen driver without a display,
     // and the program would wait, unseen, for a mouse that is not there.
@@ -60,6 +106,7 @@ int runInWindow() {
         // Without video there is no pointer: the program says so on its
         // console; the reason is for whoever reads the error stream.
         if (!host.pointerAvailable()) say("no video display could be opened");
+        if (!recordPath.empty()) return runRecorded(host, recordPath);
         return vexilo::runProgram(host);
     } catch (const std::exception& e) {
         say(e.what());
@@ -103,5 +150,5 @@ int main(int argc, char** argv) {
             return ExitCantCreate;
         }
     }
-    return runInWindow();
+    return runInWindow(options.record);
 }

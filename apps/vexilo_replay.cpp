@@ -1,12 +1,15 @@
-// vexilo-replay [--tones FILE] SCRIPT: the program driven by a script, headless.
+// vexilo-replay [--check] [--tones FILE] SCRIPT: the program driven by a
+// script, headless.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/close_signals.h"
 #include "host/script_host.h"
 #include "shell/program.h"
+#include "shell/workspace_manifest.h"
 
 namespace {
 
@@ -16,8 +19,45 @@ constexpr int ExitSoftware = 70;  // EX_SOFTWARE: an internal failure
 constexpr int ExitIoError = 74;   // EX_IOERR: an output of the tool was lost
 
 int usage() {
-    std::fputs("usage: vexilo-replay [--tones FILE] SCRIPT\n", stderr);
+    std::fputs("usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n", stderr);
     return ExitUsage;
+}
+
+// The workspace lines of a recording's leading comments ("# file ...",
+// "# dir ...", "# other ..."); false when it has none.
+bool readManifest(const std::string& path, std::vector<std::string>& lines) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool any = false;
+    std::string line;
+    for (int c = 0; c != EOF;) {
+        line.clear();
+        while ((c = std::getc(file)) != EOF && c != '\n' && line.size() <= vexilo::ScriptHost::MaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        if (line.empty() || line[0] != '#') break;
+        for (std::string_view kind : {"# file ", "# dir ", "# other "})
+            if (line.starts_with(kind)) {
+                lines.push_back(line.substr(2));
+                any = true;
+            }
+        if (line == "# end of workspace") break;
+    }
+    std::fclose(file);
+    return any;
+}
+
+// Whether the current directory is the workspace the recording began in.
+int checkWorkspace(const std::string& scriptPath) {
+    std::vector<std::string> manifest;
+    if (!readManifest(scriptPath, manifest)) {
+        std::fprintf(stderr, "vexilo-replay: %s: no workspace in its first lines: not a recording\n",
+                     scriptPath.c_str());
+        return ExitDataErr;
+    }
+    std::vector<std::string> differences = vexilo::workspaceDifferences(manifest, scriptPath);
+    for (const std::string& d : differences)
+        std::fprintf(stderr, "vexilo-replay: %s: this workspace differs: %s\n", scriptPath.c_str(), d.c_str());
+    return differences.empty() ? 0 : ExitDataErr;
 }
 
 }  // namespace
@@ -26,9 +66,13 @@ int main(int argc, char** argv) {
     std::string tonesPath;
     std::string scriptPath;
     bool haveTones = false;
+    bool check = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--tones") {
+        if (arg == "--check") {
+            if (check) return usage();
+            check = true;
+        } else if (arg == "--tones") {
             if (haveTones || i + 1 >= argc) return usage();
             haveTones = true;
             tonesPath = argv[++i];
@@ -44,6 +88,9 @@ int main(int argc, char** argv) {
 
     try {
         vexilo::ScriptHost host(scriptPath, {vexilo::programWorkFileName()});
+        if (check) {
+            if (int refused = checkWorkspace(scriptPath)) return refused;
+        }
         vexilo::installCloseSignalHandlers();
         int code = vexilo::runProgram(host);
         if (host.strayLine() != 0) {

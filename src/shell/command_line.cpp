@@ -24,6 +24,7 @@ constexpr Option Options[] = {
     {"-C", "DIR", &CommandLine::directory, "run in DIR, as if started there"},
     {"--desktop", "", &CommandLine::desktop, "run in the per-user workspace $XDG_DATA_HOME/vexilo"},
     {"--help", "", &CommandLine::help, "print this help and exit"},
+    {"--record", "FILE", &CommandLine::record, "record the session into FILE, a vexilo-replay script"},
     {"--version", "", &CommandLine::version, "print the version and exit"},
 };
 

@@ -14,6 +14,7 @@ struct CommandLine {
     bool version = false;
     bool desktop = false;    // run in the per-user workspace
     std::string directory;   // -C: run there; empty = the current directory
+    std::string record;      // --record: the session's script, relative to where it runs
 };
 
 struct ParsedCommandLine {

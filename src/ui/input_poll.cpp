@@ -54,7 +54,7 @@ int waitLimitMs(Host& h) {
     if (!wakeSet) return IdleWaitMs;
     wakeSet = false;
     const uint64_t now = h.nowMs();
-    return wakeMs <= now ? 0 : static_cast<int>(std::min<uint64_t>(IdleWaitMs, wakeMs - now));
+    return wakeMs <= now ? 0 : static_cast<int>(std::min<uint64_t>(60000, wakeMs - now));
 }
 
 }  // namespace

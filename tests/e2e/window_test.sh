@@ -9,6 +9,10 @@
 #   middle of the editor (a window manager's WM_DELETE_WINDOW, the window
 #   destroyed by another client, SIGTERM) ends the program with 0 and erases
 #   the work file.
+# MODE record: a session through every command and every editor operation,
+#   held buttons and a fast drag included, recorded with --record; its
+#   replay in a copy of the workspace as it was must save the same files
+#   and end on the screen the window showed.
 # MODE fast-click: a click whose press and release arrive together still
 #   counts (a quick tap of a touchpad, xdotool's own click).
 # MODE undo-keys: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed in the editor undo
@@ -112,6 +116,12 @@ start_vexilo() {
 ws="$work/ws"
 mkdir -p "$ws/ICONS"
 printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
+if [[ "$mode" == record ]]; then
+    # The demo's icon files to load, and the workspace kept as it was.
+    cp "$(dirname "$0")"/../../demo/ICONS/*.ico "$ws/ICONS/"
+    cp -r "$ws" "$work/replay-ws"
+    launch+=(--record "$work/session.rec")
+fi
 
 if [[ "$mode" == launcher ]]; then
     build_dir=$(realpath "$6")
@@ -355,6 +365,90 @@ undo-keys)
     cp "$ws/VEXILO.CFG" "$work/replay/"
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
     cmp "$ws/ICONS/E2E.ico" "$work/replay/ICONS/E2E.ico" || fail "the replay saved different bytes"
+    ;;
+
+record)
+    key() { xdotool key "$1"; wait_idle; }
+    type() { xdotool type --delay 20 "$1"; wait_idle; }
+    # Held still on a command: its repeats follow the real clock.
+    hold_at() {
+        move "$1" "$2"
+        xdotool mousedown 1
+        sleep "$3"
+        xdotool mouseup 1
+        wait_idle
+    }
+    # shellcheck disable=SC2046
+    {
+        hold_at $(button_at $ButtonAdd) 1.2   # Add blank: about 9 icons
+        (( $(record_count) >= 8 )) || fail "Add blank held 1.2 s gave $(record_count) icons"
+        click 45 15
+        click $(button_at 6)                  # Delete
+        key u                                 # Undelete
+        click 15 15
+        click $(button_at $ButtonEdit)
+        click $(slot_at 12)                   # left colour 12
+        click 405 91                          # fill
+        click $(cell_at 3 4)
+        click $(cell_at 5 6) right
+        click $(slot_at 10)
+        click $(slot_at 3) right
+        # A fast drag: the pointer jumps across the grid in three motions.
+        move $(cell_at 1 10)
+        xdotool mousedown 1
+        for c in "30 12" "2 28" "29 29"; do
+            # shellcheck disable=SC2086
+            xdotool mousemove --window "$wid" $(to_window $(cell_at $c))
+        done
+        xdotool mouseup 1
+        wait_idle
+        click 405 101                         # flip on the vertical axis
+        click 405 111                         # on the horizontal one
+        click 405 121 right                   # rotate
+        hold_at 405 131 0.8                   # random dots, repeated
+        key ctrl+z
+        key ctrl+z
+        key ctrl+y
+        click 405 71                          # Save changes and exit
+        click 75 15
+        click $(button_at $ButtonEdit)
+        click $(cell_at 9 9)
+        click 405 81                          # Abort changes and exit
+        key r                                 # Redraw
+        key s; type REC; key Return           # Save
+        click 105 15
+        key x; type ONE; key Return           # Export
+        key f; key space                      # List
+        key l; type ARROWS; key Return        # Load
+        key c                                 # Clear
+        key l; type REC; key Return
+    }
+    (( win_x > 0 || win_y > 0 )) || fail "the window fills the screen; the pointer cannot leave it"
+    xdotool mousemove 0 0
+    wait_idle
+    import -window "$wid" "png:$work/window.png" || fail "import could not take a screenshot"
+    key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code, not 0"
+    rec="$work/session.rec"
+    [[ "$(tail -n1 "$rec")" == "key q" ]] || fail "the recording does not end with the Quit key: $(tail -n3 "$rec")"
+    grep -Eq '^# file ICONS/ARROWS.ico [0-9]+ [0-9a-f]{8}$' "$rec" || fail "the recording names no workspace: $(head -n8 "$rec")"
+    grep -q '^clock ' "$rec" || fail "the recording holds no clock reading"
+
+    # Its replay, with a snapshot where the window's screenshot was taken.
+    sed '$d' "$rec" >"$work/replay.rec"
+    printf 'snap %s\nkey q\n' "$work/replay.png" >>"$work/replay.rec"
+    (cd "$work/replay-ws" && "$replay" --check "$work/replay.rec" >"$work/replay.out" 2>&1) ||
+        fail "vexilo-replay failed on the recording: $(cat "$work/replay.out")"
+    diff -r "$ws/ICONS" "$work/replay-ws/ICONS" >/dev/null || fail "the replay saved other files: $(ls "$ws/ICONS") against $(ls "$work/replay-ws/ICONS")"
+    for f in REC.ico ONE.ico; do [[ -s "$ws/ICONS/$f" ]] || fail "no $f saved"; done
+    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay's snapshot"
+    # A workspace that differs is refused before anything runs.
+    printf 'x' >>"$work/replay-ws/ICONS/ARROWS.ico"
+    if (cd "$work/replay-ws" && "$replay" --check "$work/replay.rec" >"$work/check.out" 2>&1); then
+        fail "--check ran the recording in a changed workspace"
+    fi
+    grep -q 'ARROWS.ico' "$work/check.out" || fail "--check did not name the changed file: $(cat "$work/check.out")"
     ;;
 
 close-window | destroy-window | sigterm)

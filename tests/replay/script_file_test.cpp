@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "shell/run_program.h"
+#include "shell/workspace_manifest.h"
 
 namespace vexilo::testing {
 namespace {
@@ -81,6 +84,58 @@ TEST(ReplayScriptFile, ASnapshotThroughALinkToTheWorkFileIsLostNotWritten) {
     EXPECT_EQ(r.err, "vexilo-replay: cannot write snapshot shot.png\n");
     // Save read both icons back from the work file after the snapshot.
     EXPECT_EQ(dir.read("ICONS/KEPT.ico").size(), 3u * 900);
+}
+
+// --check runs a recording only in the workspace it names: the same
+// VEXILO.CFG, no leftover work file, the same entries of the icon directory.
+TEST(ReplayCheck, ARecordingRunsOnlyInTheWorkspaceItBeganIn) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDir&)> change;
+        int exitCode;
+        std::string errPart;
+    };
+    const Case cases[] = {
+        {"the same workspace", [](TempDir&) {}, 0, ""},
+        {"an icon file changed", [](TempDir& d) { d.write("ICONS/A.ico", std::string(1800, '\x02')); }, 65,
+         "changed: file ICONS/A.ico 1800 "},
+        {"an icon file gone", [](TempDir& d) { std::filesystem::remove(d / "ICONS/A.ico"); }, 65,
+         "missing: file ICONS/A.ico"},
+        {"a file more", [](TempDir& d) { d.write("ICONS/B.ico", "x"); }, 65, "not in the recording: file ICONS/B.ico 1 "},
+        {"a work file left behind", [](TempDir& d) { d.write("TempSprt.A#$", ""); }, 65,
+         "not in the recording: file TempSprt.A#$ 0 00000000"},
+        {"another icon directory", [](TempDir& d) { d.write("VEXILO.CFG", "PATH=OTHER\r\n"); }, 65,
+         "changed: file VEXILO.CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.mkdir("ICONS");
+        dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        dir.write("ICONS/A.ico", std::string(1800, '\x10'));
+        std::string script;
+        {
+            ScopedChdir here(dir.path());
+            for (const std::string& line : workspaceManifest()) script += "# " + line + "\n";
+        }
+        ASSERT_NE(script.find("# file ICONS/A.ico 1800 "), std::string::npos) << script;
+        c.change(dir);
+        RunResult r = runReplay(dir, script + "key q\n", {"--check"});
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.empty(), c.exitCode != 0);  // refused before the program starts
+    }
+}
+
+TEST(ReplayCheck, AScriptWithoutAWorkspaceIsNoRecording) {
+    TempDir dir;
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    RunResult r = runReplay(dir, "# just a script\nkey q\n", {"--check"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 65);
+    EXPECT_EQ(r.err, "vexilo-replay: test.replay: no workspace in its first lines: not a recording\n");
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ struct ReplayArgsCase {
 };
 
 const ReplayArgsCase replayArgsCases[] = {
-    {"NoScript", {}, "key q\n", 64, "usage: vexilo-replay [--tones FILE] SCRIPT\n"},
+    {"NoScript", {}, "key q\n", 64, "usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n"},
     {"TonesWithoutFile", {"--tones"}, "key q\n", 64, "usage: "},
     {"TwoScripts", {"test.replay", "test.replay"}, "key q\n", 64, "usage: "},
     {"UnknownOption", {"--fast", "test.replay"}, "key q\n", 64, "usage: "},

@@ -109,7 +109,7 @@ TEST_F(InputPollTest, AWaitSleepsUntilTheNextTimedThingAtMost) {
     h.host.clock = 1000;
     const Case cases[] = {
         {{}, 250},           {{1100}, 100},      {{1100, 1040}, 40}, {{1040, 1100}, 40},
-        {{1000}, 0},         {{990}, 0},         {{5000}, 250},
+        {{1000}, 0},         {{990}, 0},         {{1600}, 600},
     };
     for (const Case& c : cases) {
         for (uint64_t ms : c.wakes) wakeBy(ms);
