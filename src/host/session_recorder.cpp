@@ -107,7 +107,15 @@ void SessionRecorder::takeFromInner() {
     addKeys(codes);
 
     const MouseState& m = inner_.mouse;
-    mouse = m;
+    mouse.x = m.x;
+    mouse.y = m.y;
+    mouse.buttons = m.buttons;
+    // Notches wait in the program's own count until it takes them.
+    if (m.wheel != 0) {
+        mouse.wheel += m.wheel;
+        addStep("wheel " + std::to_string(m.wheel));
+        inner_.mouse.wheel = 0;
+    }
     if (m.x != replayMouse_.x || m.y != replayMouse_.y)
         addStep("move " + std::to_string(m.x) + " " + std::to_string(m.y));
     constexpr const char* Buttons[] = {"left", "right", "middle"};
@@ -116,7 +124,9 @@ void SessionRecorder::takeFromInner() {
         if ((m.buttons & bit) && !(replayMouse_.buttons & bit)) addStep(std::string("press ") + Buttons[b]);
         if (!(m.buttons & bit) && (replayMouse_.buttons & bit)) addStep(std::string("release ") + Buttons[b]);
     }
-    replayMouse_ = m;
+    replayMouse_.x = m.x;
+    replayMouse_.y = m.y;
+    replayMouse_.buttons = m.buttons;
 
     if (inner_.inputSerial != innerSerial_) {
         innerSerial_ = inner_.inputSerial;

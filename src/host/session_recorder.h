@@ -35,6 +35,7 @@ public:
     void warpPointer(uint16_t x, uint16_t y) override;
     void tone(unsigned hz) override { inner_.tone(hz); }
     void silence() override { inner_.silence(); }
+    void setTitle(std::string_view title) override { inner_.setTitle(title); }
 
     // Writes what is still held back (the last point's steps). Also done by
     // the destructor.

@@ -414,6 +414,8 @@ record)
         click $(button_at $ButtonEdit)
         click $(cell_at 9 9)
         click 405 81                          # Abort changes and exit
+        xdotool click 5; wait_idle            # the wheel, a notch each way
+        xdotool click 4; wait_idle
         key r                                 # Redraw
         key s; type REC; key Return           # Save
         click 105 15
@@ -433,7 +435,9 @@ record)
     rec="$work/session.rec"
     [[ "$(tail -n1 "$rec")" == "key q" ]] || fail "the recording does not end with the Quit key: $(tail -n3 "$rec")"
     grep -Eq '^# file ICONS/ARROWS.ico [0-9]+ [0-9a-f]{8}$' "$rec" || fail "the recording names no workspace: $(head -n8 "$rec")"
-    grep -q '^clock ' "$rec" || fail "the recording holds no clock reading"
+    for step in clock wheel 'key ctrl+z' 'key ctrl+y'; do
+        grep -Fq "$step" <(grep -v '^#' "$rec") || fail "the recording holds no '$step' step"
+    done
 
     # Its replay, with a snapshot where the window's screenshot was taken.
     sed '$d' "$rec" >"$work/replay.rec"
