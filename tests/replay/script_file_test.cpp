@@ -15,6 +15,12 @@
 namespace vexilo::testing {
 namespace {
 
+// The smallest workspace: VEXILO.CFG naming an empty ICONS.
+void makeWorkspace(const TempDir& dir) {
+    dir.mkdir("ICONS");
+    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+}
+
 struct ScriptFileCase {
     const char* name;
     std::string path;    // relative to the workspace, or absolute
@@ -40,8 +46,7 @@ TEST(ReplayScriptFile, WhatCannotBeAScriptIsRefusedBeforeTheProgramStarts) {
     for (const ScriptFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.mkdir("ICONS");
-        dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        makeWorkspace(dir);
         dir.write("test.replay", c.script);
         ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
         RunOptions options;
@@ -60,8 +65,7 @@ TEST(ReplayScriptFile, WhatCannotBeAScriptIsRefusedBeforeTheProgramStarts) {
 // many thousand steps runs like a short one.
 TEST(ReplayScriptFile, ALongScriptRunsToItsEnd) {
     TempDir dir;
-    dir.mkdir("ICONS");
-    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    makeWorkspace(dir);
     std::string script;
     for (int i = 0; i < 20000; ++i) script += "move " + std::to_string(i % 640) + " 400\n";
     script += "key a\nkey s\nkey LONG\nkey Enter\nkey q\n";
@@ -75,8 +79,7 @@ TEST(ReplayScriptFile, ALongScriptRunsToItsEnd) {
 // the moment of the snapshot; the work file keeps its records.
 TEST(ReplayScriptFile, ASnapshotThroughALinkToTheWorkFileIsLostNotWritten) {
     TempDir dir;
-    dir.mkdir("ICONS");
-    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    makeWorkspace(dir);
     ASSERT_EQ(::symlink("TempSprt.A#$", (dir / "shot.png").c_str()), 0);
     RunResult r = runReplay(dir, "key a\nkey a\nsnap shot.png\nkey s\nkey KEPT\nkey Enter\nkey q\n");
     ASSERT_TRUE(r.exited);
@@ -110,8 +113,7 @@ TEST(ReplayCheck, ARecordingRunsOnlyInTheWorkspaceItBeganIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.mkdir("ICONS");
-        dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        makeWorkspace(dir);
         dir.write("ICONS/A.ico", std::string(1800, '\x10'));
         std::string script;
         {
@@ -130,8 +132,7 @@ TEST(ReplayCheck, ARecordingRunsOnlyInTheWorkspaceItBeganIn) {
 
 TEST(ReplayCheck, AScriptWithoutAWorkspaceIsNoRecording) {
     TempDir dir;
-    dir.mkdir("ICONS");
-    dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    makeWorkspace(dir);
     RunResult r = runReplay(dir, "# just a script\nkey q\n", {"--check"});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 65);
