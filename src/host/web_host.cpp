@@ -129,6 +129,12 @@ void WebHost::takePendingEvents() {
 }
 
 void WebHost::pump() {
+    // Every busy poll calls this; the page's events are asked for, and a
+    // drag moved on, at most once a millisecond.
+    const uint64_t now = nowMs();
+    if (pumped_ && now == lastPumpMs_) return;
+    pumped_ = true;
+    lastPumpMs_ = now;
     if (stepPendingMotion()) return;
     takePendingEvents();
 }

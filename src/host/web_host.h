@@ -45,6 +45,8 @@ private:
     uint64_t shownVersion_ = 0;
     bool shownCursor_ = false;
     uint64_t lastPresentMs_ = 0;
+    bool pumped_ = false;
+    uint64_t lastPumpMs_ = 0;
     uint64_t presents_ = 0;
 };
 
