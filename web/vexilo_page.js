@@ -1,8 +1,9 @@
 // The page around the program, placed in front of vexilo.js: the canvas and
-// its scale, the input queue the web host takes events from, the sleep of a
-// waiting point, the tone, the workspace in IndexedDB, and the page's two
-// controls. The host's calls land here (src/host/web_host.cpp,
-// src/dos/host_storage.cpp, apps/vexilo_web.cpp).
+// its scale, the input queue the web host takes events from, the wheel's
+// notches, the tab's title, the sleep of a waiting point, the tone, the
+// workspace in IndexedDB, and the page's two controls. The host's calls
+// land here (src/host/web_host.cpp, src/dos/host_storage.cpp,
+// apps/vexilo_web.cpp).
 'use strict';
 
 var vexiloPage = (function () {
@@ -13,6 +14,13 @@ var vexiloPage = (function () {
     const FlushDelayMs = 400;      // the work file: once the program has been waiting this long
     const MaxCursorScale = 8;      // browsers refuse cursor images above 128 pixels
     const IconBytes = 900;
+    // A wheel step in the browser's legacy wheel units, which every step of a
+    // notched wheel comes in whatever the system's scroll setting; also the
+    // pixels of a step in Chromium, which is how far a trackpad must move.
+    const WheelStep = 120;
+    const WheelLineUnits = WheelStep / 3;  // three lines a step, the usual setting
+    const WheelPauseMs = 500;              // a trackpad's stroke ends: its rest is dropped
+    const MaxWheelNotches = 1000000;
 
     const $ = id => document.getElementById(id);
     const canvas = $('screen');
@@ -25,6 +33,8 @@ var vexiloPage = (function () {
     let cursorShown = false;
     let buttonsHeld = 0;
     let waking = null;             // ends the program's current sleep
+    const pageTitle = document.title;
+    let programTitle = pageTitle;
     const consoleLines = [];
     let partialLine = '';
 
@@ -78,7 +88,14 @@ var vexiloPage = (function () {
 
     function showDisplay(open) {
         document.body.classList.toggle('graphics', open);
+        // The program's title belongs to its screen; without it the tab is the page's.
+        document.title = open ? programTitle : pageTitle;
         if (open) canvas.focus();
+    }
+
+    function setTitle(title) {
+        programTitle = title;
+        if (document.body.classList.contains('graphics')) document.title = title;
     }
 
     function present(rgba) {
@@ -89,7 +106,7 @@ var vexiloPage = (function () {
     // ---- input ----
 
     // Event types as src/host/web_host.cpp reads them.
-    const KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5;
+    const KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5, Wheel = 6;
 
     function queue(event) {
         events.push(event);
@@ -131,6 +148,46 @@ var vexiloPage = (function () {
         if (!running || (e.target !== canvas && !buttonsHeld)) return;
         const [x, y] = canvasPoint(e);
         queue([Motion, x, y, scale]);
+    }
+
+    // Adds a wheel's events up into whole notches, positive toward the user;
+    // gives null for what is the browser's (Ctrl with the wheel, a pinch:
+    // the zoom). A notched wheel gives one notch a step however far the
+    // browser would scroll for it; smaller deltas (a trackpad, a free-spinning
+    // wheel) add up to a step, and what is left over is dropped once the
+    // movement turns back or pauses.
+    function wheelCounter() {
+        let rest = 0, lastTime = -Infinity;
+        return e => {
+            if (e.ctrlKey) return null;
+            let units;
+            // deltaMode before deltaY: a browser may give lines as pixels to
+            // a page that reads deltaY first.
+            if (e.deltaMode === 1) units = e.deltaY * WheelLineUnits;
+            else if (e.deltaMode === 2) units = e.deltaY * WheelStep;  // a page a step
+            else if (e.wheelDeltaY) units = -e.wheelDeltaY;
+            else units = e.deltaY;
+            if (!Number.isFinite(units) || units === 0) return 0;
+            units = Math.max(-MaxWheelNotches * WheelStep, Math.min(MaxWheelNotches * WheelStep, units));
+            if (e.timeStamp - lastTime > WheelPauseMs || Math.sign(units) !== Math.sign(rest)) rest = 0;
+            lastTime = e.timeStamp;
+            rest += units;
+            // Fractions of a pixel need not add up exactly: a hair's bias.
+            const notches = Math.trunc(rest / WheelStep + Math.sign(rest) * 1e-9);
+            rest -= notches * WheelStep;
+            return notches;
+        };
+    }
+    const wheelNotches = wheelCounter();
+
+    // Over the canvas the wheel is the program's: it never scrolls the page
+    // (nor a page this one is framed in).
+    function onWheel(e) {
+        if (!running) return;
+        const notches = wheelNotches(e);
+        if (notches === null) return;
+        e.preventDefault();
+        if (notches !== 0) queue([Wheel, notches, 0, 0]);
     }
 
     function onKeyDown(e) {
@@ -339,6 +396,7 @@ var vexiloPage = (function () {
         stats.exitCode = code;
         document.body.classList.remove('graphics');
         document.body.classList.add('ended');
+        document.title = pageTitle;
         $('add').disabled = true;
         // What the program wrote after its banner is why it stopped: a
         // runtime error's report, or a start-up check's message.
@@ -461,6 +519,7 @@ var vexiloPage = (function () {
         window.addEventListener('resize', layout);
         canvas.addEventListener('mousedown', onMouseDown);
         canvas.addEventListener('contextmenu', e => e.preventDefault());
+        canvas.addEventListener('wheel', onWheel, { passive: false });
         window.addEventListener('mouseup', onMouseUp);
         window.addEventListener('mousemove', onMouseMove);
         window.addEventListener('keydown', onKeyDown);
@@ -480,8 +539,8 @@ var vexiloPage = (function () {
     }
 
     start();
-    return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, waiting, tone, ended, workspace,
-             stats, print, layout: () => ({ scale }) };
+    return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, waiting, tone, setTitle, ended,
+             workspace, stats, print, wheelCounter, layout: () => ({ scale }) };
 })();
 
 Module['print'] = text => vexiloPage.print(text);

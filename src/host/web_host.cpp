@@ -24,6 +24,7 @@ EM_JS(int, web_take_event, (int* out), {
 });
 EM_JS(void, web_waiting, (), { vexiloPage.waiting(); });
 EM_JS(void, web_tone, (int hz), { vexiloPage.tone(hz); });
+EM_JS(void, web_set_title, (const char* title), { vexiloPage.setTitle(UTF8ToString(title)); });
 // Resolves after ms (never when ms < 0), or as soon as an input event is
 // queued when wakeOnInput.
 EM_ASYNC_JS(void, web_sleep, (int ms, int wakeOnInput), {
@@ -35,7 +36,7 @@ namespace vexilo {
 namespace {
 
 // The queue's event types, as web/vexilo_page.js pushes them.
-enum EventType { NoEvent = 0, KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5 };
+enum EventType { NoEvent = 0, KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5, Wheel = 6 };
 
 uint32_t rgbaFrame[ScreenWidth * ScreenHeight];
 
@@ -101,6 +102,12 @@ bool WebHost::takeEvent(int type, int a, int b, int scale) {
         // A press and its release taken in one go would never be seen down.
         return true;
     }
+    case Wheel:
+        // Whole notches toward the user: the page has already added up the
+        // browser's deltas into steps.
+        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + a, INT32_MIN, INT32_MAX));
+        ++inputSerial;
+        return false;
     default: return false;
     }
 }
@@ -202,6 +209,13 @@ void WebHost::warpPointer(uint16_t x, uint16_t y) {
 
 void WebHost::tone(unsigned hz) { web_tone(static_cast<int>(hz)); }
 void WebHost::silence() { web_tone(0); }
+
+void WebHost::setTitle(std::string_view title) {
+    // The main screen says its title on every pass; the page hears of changes only.
+    if (title == title_) return;
+    title_ = title;
+    web_set_title(title_.c_str());
+}
 
 }  // namespace vexilo
 

@@ -1,12 +1,15 @@
 // The host of the program in a web page (WebAssembly): the frame drawn into
 // a <canvas> that the page scales by an integer factor, the pointer a CSS
 // cursor of the same arrow (never in the canvas), DOM keys through the
-// hosts' shared key table, a Web Audio square wave. The page's script
+// hosts' shared key table, the canvas's wheel steps as notches, the tab's
+// title as the window's, a Web Audio square wave. The page's script
 // (web/vexilo_page.js) queues the input events; a waiting point sleeps
 // through Asyncify until one arrives, so an idle page runs no code at all.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -27,6 +30,8 @@ public:
     void warpPointer(uint16_t x, uint16_t y) override;
     void tone(unsigned hz) override;
     void silence() override;
+    // The tab's title, while the program's screen is up.
+    void setTitle(std::string_view title) override;
 
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
 
@@ -48,6 +53,7 @@ private:
     bool pumped_ = false;
     uint64_t lastPumpMs_ = 0;
     uint64_t presents_ = 0;
+    std::string title_;
 };
 
 }  // namespace vexilo
