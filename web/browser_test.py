@@ -2,11 +2,14 @@
 """The web page in a real browser: headless chromium from a local server on
 127.0.0.1, driven through the DevTools protocol with real input events.
 
-One session (a demo file loaded, an icon selected and edited with both
-buttons, the library saved under a new name, the page reloaded, that file
-loaded again) runs in the page and, from the same list of steps, as a
-vexilo-replay script; every screen of the canvas must equal its replay
-snapshot. Then: the page idles (no main-thread work for 5 s), a second tab
+One session (demo files loaded, the grid moved a row by the wheel and back,
+an icon selected and edited with both buttons, the library saved under a
+new name, the page reloaded, that file loaded again) runs in the page and,
+from the same list of steps, as a vexilo-replay script; every screen of the
+canvas must equal its replay snapshot, and the tab's title the replay's
+window title. The wheel over the canvas never scrolls the page, and the
+page adds a browser's wheel deltas up into notches as a table of cases
+says. Then: the page idles (no main-thread work for 5 s), a second tab
 finds the workspace in use and touches nothing, Add, Delete and a reload
 recover the library, and Quit ends the page with its text.
 
@@ -228,6 +231,42 @@ class Page:
     def enter(self):
         self.key("Enter", "Enter", "\r", 13)
 
+    # One wheel step per notch, as a notched mouse sends them: positive
+    # turned toward the user, which scrolls a page down.
+    def wheel_at(self, client_x, client_y, notches):
+        for _ in range(abs(notches)):
+            self.call("Input.dispatchMouseEvent", type="mouseWheel", x=client_x, y=client_y, deltaX=0,
+                      deltaY=120 if notches > 0 else -120)
+
+    def scroll_y(self):
+        return self.evaluate("window.scrollY")
+
+    def wheel(self, notches):
+        """Turns the wheel over the canvas; the program moves its grid and the
+        page stays where it is, although it could scroll either way: a step
+        over the page's header scrolls it and reaches no program."""
+        self.evaluate("document.documentElement.style.scrollbarWidth = 'none';"
+                      "document.body.style.paddingBottom = '2000px'; window.scrollTo(0, 0)")
+        try:
+            before = self.stats()
+            self.wheel_at(20, 10, 1)
+            self.wait_for("window.scrollY > 0", "the wheel over the header to scroll the page", timeout=5)
+            after = self.stats()
+            if after["wakeups"] != before["wakeups"] or after["queued"] != 0:
+                raise Failure("the wheel over the header reached the program")
+            self.evaluate("window.scrollTo(0, 100)")
+            self.wait_for("window.scrollY === 100", "the page to scroll to 100")
+            left, top, scale = self.canvas_geometry()
+            self.wheel_at(left + 320 * scale, top + 200 * scale, notches)
+            self.wait_idle(before["wakeups"])
+            # A scroll the page allowed would follow the event within a frame or two.
+            time.sleep(0.2)
+            if self.scroll_y() != 100:
+                raise Failure(f"the wheel over the canvas scrolled the page from 100 to {self.scroll_y()}")
+        finally:
+            self.evaluate("document.body.style.paddingBottom = ''; document.documentElement.style.scrollbarWidth = '';"
+                          "window.scrollTo(0, 0)")
+
     def canvas(self):
         data = self.evaluate(
             "(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;"
@@ -315,9 +354,14 @@ def slot_at(s):
 ButtonEdit, ButtonSave = 4, 1
 EditorSaveExit = (405, 71)
 
-# (kind, arguments); "snap NAME" compares the canvas with the replay's.
+# (kind, arguments); "snap NAME" compares the canvas with the replay's,
+# "title TEXT" the tab's title with the text that the replay checks.
 FIRST_RUN = [
-    ("keys", "L"), ("keys", "ARROWS"), ("enter",), ("snap", "loaded"),
+    ("keys", "L"), ("keys", "ARROWS"), ("enter",), ("snap", "loaded"), ("title", "Vexilo"),
+    # 14 + 16 icons: two rows, so a notch toward the user moves the grid a row.
+    ("keys", "L"), ("keys", "DESKTOP"), ("enter",),
+    ("wheel", 1), ("snap", "scrolled"), ("title", "Vexilo - icons 22-30 of 30"),
+    ("wheel", -1), ("title", "Vexilo"),
     ("click", (45, 15)),                       # icon 2
     ("click", button_at(ButtonEdit)), ("snap", "editor"),
     ("click", cell_at(3, 4)),                  # left: its colour
@@ -329,6 +373,46 @@ FIRST_RUN = [
     ("click", button_at(ButtonSave)), ("keys", "WEBTEST"), ("snap", "prompt"), ("enter",), ("snap", "saved"),
 ]
 SECOND_RUN = [("keys", "L"), ("keys", "WEBTEST"), ("enter",), ("snap", "reloaded")]
+
+
+# How the page adds a browser's wheel events up into notches: each case a
+# run of events (deltaMode, deltaY, wheelDeltaY, ms[, ctrl]) and the notches
+# that each gives, None where the event stays the browser's.
+PIXEL, LINE, PAGE = 0, 1, 2
+WHEEL_CASES = [
+    ("a notched wheel, a step each way", [(PIXEL, 120, -120, 0), (PIXEL, -120, 120, 100)], [1, -1]),
+    ("a step that scrolls 100 pixels", [(PIXEL, 100, -120, 0), (PIXEL, 100, -120, 50)], [1, 1]),
+    ("steps taken in one event", [(PIXEL, 240, -240, 0), (PIXEL, -360, 360, 10)], [2, -3]),
+    ("a trackpad's pixels, 120 a notch", [(PIXEL, 50, -50, 0), (PIXEL, 50, -50, 10), (PIXEL, 50, -50, 20),
+                                          (PIXEL, 210, -210, 30)], [0, 0, 1, 2]),
+    ("pixels alone", [(PIXEL, 40, 0, 0), (PIXEL, 40, 0, 10), (PIXEL, 40, 0, 20)], [0, 0, 1]),
+    ("fractions of a pixel", [(PIXEL, 0.1, 0, 0), (PIXEL, 64.1, 0, 10), (PIXEL, 55.8, 0, 20)], [0, 0, 1]),
+    ("turning back drops the rest", [(PIXEL, 100, -100, 0), (PIXEL, -30, 30, 10), (PIXEL, -100, 100, 20)],
+     [0, 0, -1]),
+    ("a pause drops the rest", [(PIXEL, 100, -100, 0), (PIXEL, 100, -100, 600), (PIXEL, 20, -20, 900)], [0, 0, 1]),
+    ("lines, three a notch", [(LINE, 3, 0, 0), (LINE, 1, 0, 10), (LINE, 1, 0, 20), (LINE, 1, 0, 30),
+                              (LINE, -6, 0, 40)], [1, 0, 0, 1, -2]),
+    ("a page a notch", [(PAGE, 1, 0, 0), (PAGE, -2, 0, 10)], [1, -2]),
+    ("Ctrl: the browser's zoom", [(PIXEL, 120, -120, 0, True), (PIXEL, 60, -60, 10), (PIXEL, 60, -60, 20)],
+     [None, 0, 1]),
+    ("sideways only", [(PIXEL, 0, 0, 0)], [0]),
+    ("no number", [(PIXEL, float("nan"), 0, 0), (PIXEL, float("inf"), 0, 10), (PIXEL, 120, -120, 20)], [0, 0, 1]),
+    ("a huge delta, held to a million notches", [(PIXEL, 1e300, 0, 0), (PIXEL, -1e300, 0, 10)],
+     [1000000, -1000000]),
+]
+
+
+def check_wheel_counting(page):
+    runs = [[{"deltaMode": e[0], "deltaY": e[1], "wheelDeltaY": e[2], "timeStamp": e[3],
+              "ctrlKey": len(e) > 4 and e[4]} for e in events] for _, events, _ in WHEEL_CASES]
+    # NaN and Infinity stay JavaScript literals: the runs are evaluated, not parsed.
+    got = page.evaluate(f"{json.dumps(runs)}.map(run => {{ const count = vexiloPage.wheelCounter();"
+                        " return run.map(e => count(e)); })")
+    wrong = [f"{what}: {notches} notches, not {expected}"
+             for (what, _, expected), notches in zip(WHEEL_CASES, got) if notches != expected]
+    if wrong:
+        raise Failure("wheel events: " + "; ".join(wrong))
+    print(f"wheel events: {len(WHEEL_CASES)} cases counted as expected")
 
 
 def replay_script(steps, snap_dir):
@@ -344,6 +428,10 @@ def replay_script(steps, snap_dir):
             lines.append(f"click {x} {y} {step[2] if len(step) > 2 else 'left'}")
         elif kind == "snap":
             lines.append(f"snap {os.path.join(snap_dir, step[1] + '.png')}")
+        elif kind == "wheel":
+            lines.append(f"wheel {step[1]}")
+        elif kind == "title":
+            lines.append(f"title {step[1]}")
     return "\n".join(lines) + "\n"
 
 
@@ -359,6 +447,12 @@ def run_in_page(page, steps, replay_dir, compared, screenshot=None):
             page.enter()
         elif kind == "click":
             page.click(*step[1], step[2] if len(step) > 2 else "left")
+        elif kind == "wheel":
+            page.wheel(step[1])
+        elif kind == "title":
+            title = page.evaluate("document.title")
+            if title != step[1]:
+                raise Failure(f"the tab's title is {title!r}, the replay's window title {step[1]!r}")
         elif kind == "snap":
             size, expected = read_png_rgb(os.path.join(replay_dir, step[1] + ".png"))
             if size != (WIDTH, HEIGHT):
@@ -471,6 +565,7 @@ def main():
         # A first visit: the demo workspace, then the session.
         if page.files("/workspace/ICONS") != ["ARROWS.ico", "DESKTOP.ico", "FACES.ico"]:
             raise Failure(f"first visit: ICONS holds {page.files('/workspace/ICONS')}")
+        check_wheel_counting(page)
         run_in_page(page, FIRST_RUN, snaps, compared, args.screenshot)
         saved = page.read_file("/workspace/ICONS/WEBTEST.ico")
         if saved != open(os.path.join(first_ws, "ICONS", "WEBTEST.ico"), "rb").read():
