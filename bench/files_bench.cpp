@@ -142,7 +142,7 @@ void report(benchmark::State& state, double programSeconds, double plainSeconds)
 void BM_SaveLibrary(benchmark::State& state) {
     Workspace ws(state.range(0));
     fillLibrary(LibraryIcons);
-    std::vector<uint8_t> file(61 * IconFileRecordBytes);
+    std::vector<uint8_t> file(61 * IconBytes);
     // Apart from the icon files, so as not to lengthen the directory Save searches.
     std::filesystem::create_directory(ws.dir() + "/plain");
     double program = 0, plain = 0, durablePlain = 0;
@@ -159,10 +159,10 @@ void BM_SaveLibrary(benchmark::State& state) {
             files = 0;
             for (int32_t inFile = 59; left > 0; inFile = 60) {
                 int32_t count = left < inFile ? left : inFile;
-                std::size_t bytes = static_cast<std::size_t>(count + 1) * IconFileRecordBytes;
+                std::size_t bytes = static_cast<std::size_t>(count + 1) * IconBytes;
                 for (std::size_t r = 0; r < static_cast<std::size_t>(count + 1); ++r)
-                    std::copy_n(work.data() + r * IconRecordBytes, IconFileRecordBytes,
-                                file.data() + r * IconFileRecordBytes);
+                    std::copy_n(work.data() + r * IconRecordBytes, IconBytes,
+                                file.data() + r * IconBytes);
                 spill(ws.dir() + "/plain/" + std::to_string(++files), file.data(), bytes, durable);
                 left -= count;
             }
@@ -187,7 +187,7 @@ BENCHMARK(BM_SaveLibrary)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit
 void BM_LoadIconFile(benchmark::State& state) {
     Workspace ws(state.range(0));
     {
-        std::vector<uint8_t> bytes(static_cast<std::size_t>(LibraryIcons + 1) * IconFileRecordBytes);
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(LibraryIcons + 1) * IconBytes);
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 17);
         spill(ws.dir() + "/BIG.ICO", bytes.data(), bytes.size());
     }
@@ -202,8 +202,8 @@ void BM_LoadIconFile(benchmark::State& state) {
         auto t1 = Clock::now();
         std::vector<uint8_t> file = slurp(ws.dir() + "/BIG.ICO");
         for (std::size_t r = 0; r < static_cast<std::size_t>(LibraryIcons); ++r) {
-            std::copy_n(file.data() + (r + 1) * IconFileRecordBytes, IconFileRecordBytes, work.data() + r * IconRecordBytes);
-            work[r * IconRecordBytes + IconFileRecordBytes] = 0;
+            std::copy_n(file.data() + (r + 1) * IconBytes, IconBytes, work.data() + r * IconRecordBytes);
+            work[r * IconRecordBytes + IconBytes] = 0;
         }
         spill(ws.dir() + "/plain.work", work.data(), work.size());
         auto t2 = Clock::now();

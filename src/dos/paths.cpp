@@ -3,8 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstring>
-
 namespace vexilo {
 
 namespace {
@@ -13,19 +11,38 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
+
+}  // namespace
+
+const PathResolver::Listing* PathResolver::listingOf(const std::string& dir) {
+    if (auto it = listings_.find(dir); it != listings_.end()) return &it->second;
+    if (unreadable_.count(dir)) return nullptr;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) {
+        unreadable_.insert(dir);
+        return nullptr;
+    }
+    Listing& listing = listings_[dir];
+    while (const dirent* e = readdir(d)) {
+        std::string_view name = e->d_name;
+        // The smallest spelling wins, so the choice never depends on the
+        // order of readdir.
+        auto [it, added] = listing.try_emplace(lowered(name), name);
+        if (!added && name < std::string_view(it->second)) it->second.assign(name);
+    }
+    closedir(d);
+    return &listing;
 }
 
 // The spelling of `typed` inside the directory `dir` ("" is the current one):
-// the exact spelling when it exists, else the smallest case-insensitive match
-// by name so the choice never depends on the order of readdir. False when
-// there is no such entry (or the directory cannot be read).
-bool matchEntry(const std::string& dir, std::string_view typed, std::string& found) {
-    // The exact spelling wins anyway: ask for it first and spare the listing.
+// the exact spelling when it exists, else the smallest case-insensitive match.
+// False when there is no such entry (or the directory cannot be read).
+bool PathResolver::matchEntry(const std::string& dir, std::string_view typed, std::string& found) {
     std::string exact = dir;
     if (!exact.empty() && exact.back() != '/') exact += '/';
     exact += typed;
@@ -34,28 +51,15 @@ bool matchEntry(const std::string& dir, std::string_view typed, std::string& fou
         found.assign(typed);
         return true;
     }
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
-    bool any = false;
-    while (const dirent* e = readdir(d)) {
-        std::string_view name = e->d_name;
-        if (name == typed) {
-            found.assign(name);
-            any = true;
-            break;
-        }
-        if (equalIgnoringCase(name, typed) && (!any || name < std::string_view(found))) {
-            found.assign(name);
-            any = true;
-        }
-    }
-    closedir(d);
-    return any;
+    const Listing* listing = listingOf(dir);
+    if (!listing) return false;
+    auto it = listing->find(lowered(typed));
+    if (it == listing->end()) return false;
+    found = it->second;
+    return true;
 }
 
-}  // namespace
-
-std::string hostPath(std::string_view dosPath) {
+std::string PathResolver::hostPath(std::string_view dosPath) {
     std::string_view rest = dosPath;
     if (rest.size() >= 2 && rest[1] == ':' &&
         ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
@@ -91,5 +95,7 @@ std::string hostPath(std::string_view dosPath) {
         result += '/';
     return result;
 }
+
+std::string hostPath(std::string_view dosPath) { return PathResolver().hostPath(dosPath); }
 
 }  // namespace vexilo

@@ -50,9 +50,13 @@ void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
 }
 
 bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool writable) {
+    return tryOpenHost(hostPath(dosName), recordSize, writable);
+}
+
+bool RecordFile::tryOpenHost(const std::string& hostName, uint32_t recordSize, bool writable) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    hostName_ = hostPath(dosName);
+    hostName_ = hostName;
     recordSize_ = recordSize;
     if (!usableName(hostName_) || recordSize == 0) return false;
     // Non-blocking, so that a FIFO of that name is refused below instead of

@@ -18,6 +18,7 @@ public:
     void create(std::string_view dosName, uint32_t recordSize);
     // Opens an existing file; false when it cannot be opened (nothing thrown).
     bool tryOpen(std::string_view dosName, uint32_t recordSize, bool writable);
+    bool tryOpenHost(const std::string& hostName, uint32_t recordSize, bool writable);  // a host path as it is
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

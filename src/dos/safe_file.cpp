@@ -1,12 +1,16 @@
 #include "dos/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "dos/host_storage.h"
 
@@ -14,9 +18,16 @@ namespace vexilo {
 
 namespace {
 
-// NAME_MAX of the usual file systems; the temporary name must fit it too.
-constexpr std::size_t MaxNameBytes = 255;
-constexpr std::string_view TempSuffix = ".XXXXXX";
+constexpr std::string_view TempPrefix = ".vexilo-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr int NameTries = 1000;
+constexpr uint32_t ClaimTries = 1000000;
+
+bool namedTempsOnly = false;
+uint64_t tempSerial = 0;
+// Sets of this process that may have named temporary files right now; while
+// there are any, a temporary file with our own pid is not stale.
+int setsHoldingTemps = 0;
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -25,55 +36,55 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-}  // namespace
-
-SafeFile::~SafeFile() { abandon(); }
-
-bool SafeFile::begin(const std::string& hostTarget) {
-    abandon();
-    error_ = 0;
-    target_ = hostTarget;
-    std::size_t slash = hostTarget.rfind('/');
-    std::string base = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
-    if (hostTarget.empty())
-        error_ = ENOENT;
-    else if (hostTarget.find('\0') != std::string::npos)
-        error_ = EINVAL;
-    else if (base.empty())
-        error_ = EISDIR;  // "dir/" names a directory, never a file
-    if (error_) return false;
-    std::size_t room = MaxNameBytes - 1 - TempSuffix.size();
-    if (base.size() > room) base.resize(room);
-    std::string temp = (slash == std::string::npos ? std::string() : hostTarget.substr(0, slash + 1)) + "." +
-                       base + std::string(TempSuffix);
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error_ = errno;
-        return false;
-    }
-    fd_ = fd;
-    temp_ = temp;
-    if (::fchmod(fd_, 0644) != 0) {
-        error_ = errno;
-        abandon();
-        return false;
-    }
-    return true;
+const std::string& hostName() {
+    static const std::string name = [] {
+        char buf[HOST_NAME_MAX + 1] = {};
+        if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return std::string("localhost");
+        std::string s = buf;
+        std::replace(s.begin(), s.end(), '/', '_');
+        return s;
+    }();
+    return name;
 }
 
-bool SafeFile::write(const void* data, std::size_t size) {
-    if (fd_ < 0) {
-        if (!error_) error_ = EBADF;
-        return false;
+std::string nextTempName() {
+    return std::string(TempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++tempSerial) + "-" +
+           hostName() + std::string(TempSuffix);
+}
+
+// The pid in a temporary name of this host, or 0 when the name is not one.
+pid_t tempOwner(std::string_view name) {
+    if (name.size() <= TempPrefix.size() + TempSuffix.size() || !name.starts_with(TempPrefix) ||
+        !name.ends_with(TempSuffix))
+        return 0;
+    name.remove_prefix(TempPrefix.size());
+    name.remove_suffix(TempSuffix.size());
+    std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0) return 0;
+    long pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 4194304) return 0;
+        pid = pid * 10 + (c - '0');
     }
+    std::string_view rest = name.substr(dash + 1);
+    std::size_t dash2 = rest.find('-');
+    if (dash2 == std::string_view::npos || rest.substr(dash2 + 1) != hostName()) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool processGone(pid_t pid) {
+    if (pid == getpid()) return setsHoldingTemps == 0;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size, int& error) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         errno = 0;
-        ssize_t n = ::write(fd_, p, size);
+        ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error_ = errno ? errno : ENOSPC;
-            abandon();
+            error = errno ? errno : ENOSPC;
             return false;
         }
         p += n;
@@ -82,51 +93,275 @@ bool SafeFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-bool SafeFile::commit() {
-    if (fd_ < 0) {
-        if (!error_) error_ = EBADF;
-        return false;
-    }
-    if (::fsync(fd_) != 0) {
-        error_ = errno;
-        abandon();
-        return false;
-    }
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        error_ = errno;
-        abandon();
-        return false;
-    }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error_ = errno;
-        abandon();
-        return false;
-    }
-    temp_.clear();
-    // The new name is only durable once the directory is flushed as well.
-    int dfd = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        error_ = errno;
-        return false;
-    }
-    int rc = syncDirectory(dfd);
+// Gives the unnamed file fd the name dir/name; errno on failure.
+int linkUnnamed(int fd, const std::string& path) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     int e = errno;
-    ::close(dfd);
-    // Some file systems cannot flush a directory; the rename is done there.
-    if (rc != 0 && e != EINVAL) {
-        error_ = e;
-        return false;
+    if (e != ENOENT) return e;
+    // Without /proc: the direct way, which needs a privilege.
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+}
+
+}  // namespace
+
+int resolveWriteTarget(const std::string& hostName, WriteTarget& target) {
+    target = WriteTarget{};
+    if (hostName.empty()) return ENOENT;
+    if (hostName.find('\0') != std::string::npos) return EINVAL;
+    if (hostName.back() == '/') return EISDIR;  // "dir/" names a directory, never a file
+    std::string path = hostName;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+    } else {
+        if (S_ISLNK(st.st_mode)) {
+            if (::stat(path.c_str(), &st) != 0) return errno;  // ENOENT: dangling
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (!real) return errno;
+            path = real;
+            std::free(real);
+        }
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return EINVAL;
+        // Root may write anything; a file without any write bit is still
+        // meant to stay as it is.
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        if (::access(path.c_str(), W_OK) != 0) return errno;
+        target.exists = true;
+        target.device = st.st_dev;
+        target.inode = st.st_ino;
+        target.mode = st.st_mode;
+        target.owner = st.st_uid;
+        target.group = st.st_gid;
+    }
+    std::string dir = directoryOf(path);
+    struct stat ds {};
+    if (::stat(dir.c_str(), &ds) != 0) return errno;
+    if (!S_ISDIR(ds.st_mode)) return ENOTDIR;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return errno;
+    target.path = path;
+    return 0;
+}
+
+void removeStaleTemps(const std::string& hostDir) {
+    DIR* d = opendir(hostDir.c_str());
+    if (!d) return;
+    int dfd = dirfd(d);
+    while (const dirent* e = readdir(d)) {
+        pid_t owner = tempOwner(e->d_name);
+        if (owner > 0 && processGone(owner)) ::unlinkat(dfd, e->d_name, 0);
+    }
+    closedir(d);
+}
+
+void useNamedTempsOnly(bool on) { namedTempsOnly = on; }
+
+SafeFileSet::~SafeFileSet() { abandon(); }
+
+void SafeFileSet::holdTemps() {
+    if (holdsTemps_) return;
+    holdsTemps_ = true;
+    ++setsHoldingTemps;
+}
+
+bool SafeFileSet::fail(int code) {
+    abandon();
+    error_ = code ? code : EIO;
+    failed_ = true;
+    return false;
+}
+
+bool SafeFileSet::add(const std::string& hostName) {
+    if (failed_) return false;
+    Entry e;
+    if (int code = resolveWriteTarget(hostName, e.target)) return fail(code);
+    // Two names for one file would write it twice and lose the first.
+    for (const Entry& other : entries_)
+        if (other.target.path == e.target.path ||
+            (e.target.exists && other.target.exists && other.target.device == e.target.device &&
+             other.target.inode == e.target.inode))
+            return fail(EINVAL);
+    e.dir = directoryOf(e.target.path);
+    entries_.push_back(std::move(e));
+    return true;
+}
+
+bool SafeFileSet::begin() {
+    if (failed_) return false;
+    if (fd_ >= 0 && !finishCurrent()) return false;
+    if (next_ >= entries_.size()) return fail(EINVAL);
+    Entry& e = entries_[next_++];
+    if (std::find(cleanedDirs_.begin(), cleanedDirs_.end(), e.dir) == cleanedDirs_.end()) {
+        removeStaleTemps(e.dir);
+        cleanedDirs_.push_back(e.dir);
+    }
+    holdTemps();
+    int fd = -1;
+    if (!namedTempsOnly) {
+        fd = ::open(e.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // Unnamed files unknown to the kernel (EISDIR) or the file system.
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno);
+    }
+    for (int tries = 0; fd < 0 && tries < NameTries; ++tries) {
+        std::string temp = e.dir + "/" + nextTempName();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            e.temp = temp;
+        else if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (fd < 0) return fail(EEXIST);
+    fd_ = fd;
+    if (e.target.exists) {
+        struct stat st {};
+        // The owner first: changing it clears set-id bits that the mode restores.
+        if (::fstat(fd_, &st) == 0 && (st.st_uid != e.target.owner || st.st_gid != e.target.group) &&
+            ::fchown(fd_, e.target.owner, e.target.group) != 0) {
+            // Not permitted: the file becomes the writer's, as any new file would.
+        }
+        if (::fchmod(fd_, e.target.mode & 07777) != 0) return fail(errno);
     }
     return true;
 }
 
-void SafeFile::abandon() {
+bool SafeFileSet::write(const void* data, std::size_t size) {
+    if (failed_) return false;
+    if (fd_ < 0) return fail(EBADF);
+    int code = 0;
+    if (!writeAll(fd_, data, size, code)) return fail(code);
+    return true;
+}
+
+bool SafeFileSet::finishCurrent() {
+    Entry& e = entries_[next_ - 1];
+    // Starts the write-back now, so that it overlaps with the next files and
+    // the flush at the end mostly waits for what is already under way.
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (e.temp.empty()) {
+        int code = EEXIST;
+        for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
+            std::string temp = e.dir + "/" + nextTempName();
+            code = linkUnnamed(fd_, temp);
+            if (code == 0) e.temp = temp;
+        }
+        if (code != 0) return fail(code);
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    return true;
+}
+
+// Each file is flushed through a descriptor of its own, opened again, so a
+// series never holds more than one descriptor whatever its length.
+bool SafeFileSet::flushAll() {
+    for (const Entry& e : entries_) {
+        int fd = ::open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return fail(errno);
+        int rc = ::fdatasync(fd);
+        int code = errno;
+        ::close(fd);
+        if (rc != 0) return fail(code);
+    }
+    return true;
+}
+
+bool SafeFileSet::flushDirectories() {
+    std::vector<std::string> done;
+    for (const Entry& e : entries_) {
+        if (std::find(done.begin(), done.end(), e.dir) != done.end()) continue;
+        done.push_back(e.dir);
+        int dfd = ::open(e.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0) {
+            error_ = errno;
+            return false;
+        }
+        int rc = syncDirectory(dfd);
+        int code = errno;
+        ::close(dfd);
+        // Some file systems cannot flush a directory; the rename is done there.
+        if (rc != 0 && code != EINVAL) {
+            error_ = code;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SafeFileSet::commit() {
+    if (failed_) return false;
+    if (fd_ >= 0 && !finishCurrent()) return false;
+    if (entries_.empty() || next_ != entries_.size()) return fail(EINVAL);
+    if (!flushAll()) return false;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (::rename(e.temp.c_str(), e.target.path.c_str()) != 0) {
+            // The files before stay in place; the rest keep their old content.
+            int code = errno;
+            entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            return fail(code);
+        }
+        e.temp.clear();
+    }
+    bool ok = flushDirectories();
+    int code = error_;
+    reset();
+    error_ = code;
+    return ok;
+}
+
+bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf, uint32_t first,
+                              std::string& claimed) {
+    if (failed_) return false;
+    if (fd_ >= 0 && !finishCurrent()) return false;
+    if (entries_.size() != 1 || next_ != 1) return fail(EINVAL);
+    if (!flushAll()) return false;
+    Entry& e = entries_[0];
+    for (uint32_t n = first; n - first < ClaimTries; ++n) {
+        std::string name = nameOf(n);
+        // link() never replaces: a name taken meanwhile by anyone is EEXIST.
+        if (::link(e.temp.c_str(), name.c_str()) == 0) {
+            ::unlink(e.temp.c_str());
+            e.temp.clear();
+            claimed = name;
+            bool ok = flushDirectories();
+            int code = error_;
+            reset();
+            error_ = code;
+            return ok;
+        }
+        if (errno != EEXIST) return fail(errno);
+    }
+    return fail(EEXIST);
+}
+
+void SafeFileSet::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
+    for (Entry& e : entries_)
+        if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    entries_.clear();
+    cleanedDirs_.clear();
+    next_ = 0;
+    failed_ = true;
+    if (holdsTemps_) {
+        holdsTemps_ = false;
+        --setsHoldingTemps;
+    }
+}
+
+void SafeFileSet::reset() {
+    abandon();
+    failed_ = false;
+    error_ = 0;
+}
+
+bool SafeFile::begin(const std::string& hostTarget) {
+    set_.reset();
+    target_ = hostTarget;
+    return set_.add(hostTarget) && set_.begin();
 }
 
 }  // namespace vexilo

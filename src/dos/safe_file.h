@@ -1,36 +1,135 @@
-// Writing a whole file safely: into a temporary file in the same directory,
-// flushed, then renamed over the target and the directory flushed. The target
-// is never opened for writing in place; on failure it is left untouched.
+// Writing whole files safely, for the program and its tools alike.
+//
+// A file is written to a temporary file in its target's directory and
+// replaces the target only once it is complete and on disk, so a failure or
+// a crash leaves each target old or new, never torn. A set of files (a Save
+// series) is checked name by name before anything is written, then written,
+// flushed in one go and only then put in place: a failure before the renames
+// changes no existing file.
+//
+// What a name may stand for:
+// - a symbolic link is written through: its target is replaced and the link
+//   stays; a link that leads nowhere (dangling, or a loop) cannot be written,
+//   since nothing tells where the user wants the new file;
+// - a directory or a special file (device, FIFO, socket) cannot be written;
+// - an existing file the user may not write (access(W_OK) fails, or it has no
+//   write bit at all) cannot be written, even by root;
+// - a replaced file keeps its mode and, where permitted, its owner; a new file
+//   gets 0666 & ~umask;
+// - a file with several hard links is replaced like any other: its other
+//   names keep the old content.
+//
+// A temporary file has no name while it is written (O_TMPFILE), so a killed
+// run leaves nothing. Once complete it is named ".vexilo-PID-N-HOST.tmp" until
+// it is put in place (from the start where the file system has no unnamed
+// files); such a name left by a process of this host that no longer runs is
+// removed by the next write into its directory or by removeStaleTemps.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace vexilo {
 
-class SafeFile {
-public:
-    SafeFile() = default;
-    ~SafeFile();  // abandons an uncommitted file
-    SafeFile(const SafeFile&) = delete;
-    SafeFile& operator=(const SafeFile&) = delete;
+struct WriteTarget {
+    std::string path;  // the host file to create or replace, links followed
+    bool exists = false;
+    dev_t device = 0;  // of the existing file
+    ino_t inode = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
 
-    // Each returns false on failure and sets error(); after a failure the
-    // temporary file is gone and later calls do nothing but return false.
-    bool begin(const std::string& hostTarget);
+// 0 when hostName can be written, filling target; else why not, as an errno:
+// ENOENT (missing directory, dangling link), ENOTDIR, ELOOP, EISDIR, EINVAL
+// (a special file, an empty or NUL-carrying name), EACCES, EROFS.
+int resolveWriteTarget(const std::string& hostName, WriteTarget& target);
+
+// Removes the temporary files in hostDir left by processes of this host that
+// no longer run. Harmless when the directory cannot be read.
+void removeStaleTemps(const std::string& hostDir);
+
+// Takes the road of named temporary files even where unnamed ones exist, as
+// on file systems without them; for tests of that road.
+void useNamedTempsOnly(bool on);
+
+class SafeFileSet {
+public:
+    SafeFileSet() = default;
+    ~SafeFileSet();  // abandons whatever was not committed
+    SafeFileSet(const SafeFileSet&) = delete;
+    SafeFileSet& operator=(const SafeFileSet&) = delete;
+
+    // Each returns false on failure and sets error(); after a failure every
+    // temporary file of the set is gone and later calls return false until
+    // reset().
+
+    // Adds the next file of the set after checking its name; nothing is
+    // created yet.
+    bool add(const std::string& hostName);
+    // Starts the next added file, in the order added; the one before is then
+    // complete.
+    bool begin();
     bool write(const void* data, std::size_t size);
+    // Every added file written: flushes them all, puts each in its place and
+    // flushes their directories. False when any step fails; a failure before
+    // the renames has changed no target.
     bool commit();
+    // For a set of one file, instead of commit: puts it under the first of
+    // nameOf(first), nameOf(first + 1), ... that does not exist, in the
+    // directory of the added name, never replacing a file, and returns that
+    // name in claimed.
+    bool commitAsNew(const std::function<std::string(uint32_t)>& nameOf, uint32_t first, std::string& claimed);
     void abandon();
+    void reset();  // abandon, and ready for a new set
 
     int error() const { return error_; }  // errno of the failure, 0 if none
+    std::size_t size() const { return entries_.size(); }
+    std::size_t begun() const { return next_; }
+    const WriteTarget& target(std::size_t i) const { return entries_[i].target; }
+
+private:
+    struct Entry {
+        WriteTarget target;
+        std::string dir;   // of target.path
+        std::string temp;  // host path of its named temporary file, once it has one
+    };
+
+    bool fail(int code);
+    bool finishCurrent();
+    bool flushAll();
+    bool flushDirectories();
+    void holdTemps();
+
+    std::vector<Entry> entries_;
+    std::vector<std::string> cleanedDirs_;
+    std::size_t next_ = 0;  // the next entry to begin
+    int fd_ = -1;           // the entry next_ - 1 while it is written
+    bool failed_ = false;
+    bool holdsTemps_ = false;
+    int error_ = 0;
+};
+
+// One file through the same rules: begin, write, commit.
+class SafeFile {
+public:
+    bool begin(const std::string& hostTarget);
+    bool write(const void* data, std::size_t size) { return set_.write(data, size); }
+    bool commit() { return set_.commit(); }
+    void abandon() { set_.abandon(); }
+
+    int error() const { return set_.error(); }
     const std::string& target() const { return target_; }
 
 private:
-    int fd_ = -1;
-    int error_ = 0;
-    std::string target_, temp_;
+    SafeFileSet set_;
+    std::string target_;
 };
 
 }  // namespace vexilo

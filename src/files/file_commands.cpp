@@ -1,6 +1,7 @@
 // Save, Export, Load and List. A file that cannot be written costs one beep
-// and nothing else: the library and any old file of that name stay as they
-// were. Errors of the work file still end the program.
+// and nothing else: the library and every old file stay as they were (of a
+// Save series, whose every name is checked before anything is written, all
+// of them). Errors of the work file still end the program.
 #include "files/file_commands.h"
 
 #include <string_view>
@@ -23,6 +24,7 @@ constexpr uint8_t RedrawAll = 255;
 // Whatever cuts a command short (a work-file error, a close request during
 // a beep) must not leave a temporary file or an open handle behind.
 struct IconFileGuard {
+    IconFileGuard() { beginIconFileCommand(); }
     ~IconFileGuard() { releaseIconFile(); }
 };
 
@@ -60,34 +62,66 @@ ShortString numberedFileName(const ShortString& name, int32_t number) {
     return result;
 }
 
+namespace {
+
+// The name that numbering applies to: the typed one, unless the "\.ico"
+// rule gives the default name once the digit is in place. The untouched
+// prompt gets the default name before numbering, so that its series is not
+// named after the icon directory.
+ShortString seriesName(bool numbered) {
+    const ShortString defaultName = iconDir + "Vexilo.ico";
+    if (fileName == iconDir + ".ico") return defaultName;
+    ShortString first = numbered ? numberedFileName(fileName, 1) : fileName;
+    if (first.view().find("\\.ico") != std::string_view::npos) return defaultName;
+    return fileName;
+}
+
+int32_t liveIcons() {
+    int32_t live = 0;
+    for (int32_t n = 1; n <= iconCount(); ++n) {
+        readIcon(n);
+        live += recordBuffer.deleted == 0;
+    }
+    return live;
+}
+
+}  // namespace
+
 void saveLibrary() {
     promptFileName("Save what icon file? ");
     IconFileGuard guard;
-    // The default name is settled first, so that numbering applies to it
-    // rather than to the icon directory's own name.
-    if (fileName.view().find("\\.ico") != std::string_view::npos) {
-        fileName = iconDir + "Vexilo.ico";
-    }
-    const ShortString baseName = fileName;
-    if (iconCount() > IconsPerFile - 1) fileName = numberedFileName(baseName, 1);
+    const bool numbered = iconCount() > IconsPerFile - 1;
+    const ShortString base = seriesName(numbered);
+    auto nameOf = [&](int32_t file) { return numbered ? numberedFileName(base, file) : base; };
 
-    bool ok = beginFile();
+    // Every name of the series is checked before anything is written; the
+    // count of live icons tells how many files there are.
+    const IconRecord before = recordBuffer;
+    const int32_t files = 1 + liveIcons() / IconsPerFile;
+    recordBuffer = before;  // the leading record of the first file
+    bool ok = true;
+    for (int32_t file = 1; ok && file <= files; ++file) {
+        fileName = nameOf(file);
+        ok = planIconFile();
+    }
+
+    if (ok) {
+        fileName = nameOf(1);
+        ok = beginFile();
+    }
     int32_t written = 1;
     for (int32_t n = 1; ok && n <= iconCount(); ++n) {
         readIcon(n);
         if (recordBuffer.deleted != 0) continue;
         if (written % IconsPerFile == 0) {
-            // The files finished so far stay even if a later one fails.
-            ok = finishIconFile();
-            if (!ok) break;
-            fileName = numberedFileName(baseName, 1 + written / IconsPerFile);
-            ok = beginFile();
+            fileName = nameOf(1 + written / IconsPerFile);
+            ok = beginFile();  // whose leading record is the icon just read
             if (!ok) break;
         }
         ok = appendToIconFile();
         ++written;
     }
-    if (ok) ok = finishIconFile();
+    if (ok) ok = commitIconFiles();
     if (!ok) beep();
 
     ClearViewPort();
@@ -103,7 +137,7 @@ void exportIcon(int32_t n) {
     bool ok = beginFile();
     if (ok) {
         readIcon(n);  // a deleted icon is exported all the same
-        ok = appendToIconFile() && finishIconFile();
+        ok = appendToIconFile() && commitIconFiles();
     }
     if (!ok) beep();
     fullScreen();

@@ -1,124 +1,93 @@
-// The one icon-file handle: a SafeFile for writing, a read-only record file
-// for reading. Records move through one block of memory, so a file costs one
-// write() and a large file is read a block of records per system call.
 #include "files/icon_file.h"
 
 #include <sys/stat.h>
 
-#include <array>
-#include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "dos/paths.h"
-#include "dos/record_file.h"
-#include "dos/safe_file.h"
+#include "files/icon_file_io.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 
 namespace vexilo {
 namespace {
 
-// The largest file Save writes is a leading record and 60 icons. Never used
-// for reading and writing at once: one command at a time has the file.
-constexpr std::size_t BlockRecords = 61;
-std::array<uint8_t, BlockRecords * IconFileRecordBytes> block;
+// Never used for reading and writing at once: one command at a time has it.
+IconFileWriter writer;
+IconFileReader reader;
 
-std::optional<SafeFile> writer;  // engaged from a good start to finish/abandon
-std::size_t bufferedBytes = 0;   // written to block, not yet to the file
+// The names of the command that runs.
+std::optional<PathResolver> names;
+std::optional<struct stat> workFile;  // engaged once looked up in this command
+bool workFileFound = false;
 
-// Its size is the one found at opening, so a file that grows while it is
-// read (the work file itself, named on the prompt) still comes to an end.
-RecordFile reader;
-int32_t blockFirst = 0;    // block holds records blockFirst ..
-int32_t blockRecords = 0;  // .. blockFirst + blockRecords - 1
-
-// Whether the host file `target` is the work file. Only an existing target
-// can be; the work file normally has its exact name in the current directory,
-// so the directory search of hostPath is needed only when it has not.
-bool isWorkFile(const std::string& target) {
-    struct stat t, w;
-    if (stat(target.c_str(), &t) != 0) return false;
-    if (stat(workFileName, &w) != 0 && stat(hostPath(workFileName).c_str(), &w) != 0) return false;
-    return t.st_dev == w.st_dev && t.st_ino == w.st_ino;
+PathResolver& resolver() {
+    if (!names) names.emplace();
+    return *names;
 }
 
-bool flushBlock() {
-    bool ok = writer->write(block.data(), bufferedBytes);
-    bufferedBytes = 0;
-    return ok;
+// Whether a target is the work file: replacing that name would hand the
+// saved icons to the erase at Quit (and the next Clear).
+bool isWorkFile(const WriteTarget& target) {
+    if (!target.exists) return false;
+    if (!workFile) {
+        workFile.emplace();
+        // The work file normally has its exact name in the current directory.
+        workFileFound = stat(workFileName, &*workFile) == 0 ||
+                        stat(resolver().hostPath(workFileName).c_str(), &*workFile) == 0;
+    }
+    return workFileFound && workFile->st_dev == target.device && workFile->st_ino == target.inode;
 }
+
+std::span<const uint8_t, IconBytes> bufferPixels() { return std::span<const uint8_t, IconBytes>(recordBuffer.pixels.bytes); }
 
 bool failWrite() {
-    abandonIconFile();
+    writer.abandon();
     return false;
 }
 
 }  // namespace
 
+void beginIconFileCommand() { releaseIconFile(); }
+
+bool planIconFile() {
+    if (!writer.plan(resolver().hostPath(fileName))) return failWrite();
+    if (isWorkFile(writer.target(writer.planned() - 1))) return failWrite();
+    return true;
+}
+
 bool startIconFile() {
-    abandonIconFile();
-    std::string target = hostPath(fileName);
-    // Replacing the work file's name would hand the saved icons to the
-    // erase at Quit (and the next Clear); refuse it like any unwritable name.
-    if (isWorkFile(target)) return false;
-    writer.emplace();
-    if (!writer->begin(target)) return failWrite();
-    return appendToIconFile();
+    if (writer.started() == writer.planned() && !planIconFile()) return false;
+    return writer.start(bufferPixels()) || failWrite();
 }
 
-bool appendToIconFile() {
-    if (!writer) return false;
-    if (bufferedBytes == block.size() && !flushBlock()) return failWrite();
-    std::memcpy(block.data() + bufferedBytes, recordBuffer.pixels.bytes.data(), IconFileRecordBytes);
-    bufferedBytes += IconFileRecordBytes;
-    return true;
-}
+bool appendToIconFile() { return writer.add(bufferPixels()) || failWrite(); }
 
-bool finishIconFile() {
-    if (!writer) return false;
-    if (!flushBlock() || !writer->commit()) return failWrite();
+bool commitIconFiles() {
+    bool ok = writer.commit();
     writer.reset();
-    return true;
-}
-
-void abandonIconFile() {
-    if (writer) writer->abandon();
-    writer.reset();
-    bufferedBytes = 0;
+    return ok;
 }
 
 bool openIconFileForReading() {
     closeIconFile();
-    // Refuses what is not a regular file: a directory opens read-only on the
-    // host, and a FIFO or device would block or never end.
-    return reader.tryOpen(fileName, IconFileRecordBytes, false);
+    return reader.open(resolver().hostPath(fileName));
 }
 
-int32_t iconFileSize() { return reader.isOpen() ? reader.size() : 0; }
+int32_t iconFileSize() { return reader.isOpen() ? reader.records() : 0; }
 
-void readIconFileRecord(int32_t k) {
-    if (k < blockFirst || k >= blockFirst + blockRecords) {
-        blockRecords = 0;
-        reader.seek(k);
-        blockRecords = reader.readRecords(block.data(), BlockRecords);
-        blockFirst = k;
-    }
-    std::memcpy(recordBuffer.pixels.bytes.data(),
-                block.data() + static_cast<std::size_t>(k - blockFirst) * IconFileRecordBytes, IconFileRecordBytes);
-}
+void readIconFileRecord(int32_t k) { reader.read(k, std::span<uint8_t, IconBytes>(recordBuffer.pixels.bytes)); }
 
-void closeIconFile() {
-    blockRecords = 0;
-    reader.close();
-}
+void closeIconFile() { reader.close(); }
 
 void releaseIconFile() noexcept {
-    writer.reset();  // its destructor abandons the unfinished file
-    bufferedBytes = 0;
+    writer.reset();  // drops the unfinished files
     reader.closeQuietly();
-    blockRecords = 0;
+    names.reset();
+    workFile.reset();
+    workFileFound = false;
 }
 
 }  // namespace vexilo

@@ -1,7 +1,7 @@
-// Icon files: 900-byte pictures, record 0 a leading record never loaded.
-// The one icon-file handle, the current file name and the icon directory.
-// A file being written goes to a temporary file that replaces the target
-// only when it is complete, so a failed write never costs an existing file.
+// The program's one icon-file handle over IconFileWriter/IconFileReader, the
+// current file name and the icon directory. Names are DOS texts, resolved
+// once per command: every directory a command looks names up in is read once,
+// and the work file is identified once.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,24 @@
 
 namespace vexilo {
 
-inline constexpr int IconFileRecordBytes = 900;
-
 extern ShortString iconDir;   // set once at start-up: capitals, ends in '\'
 extern ShortString fileName;  // the name typed on the prompt line
 
+// Starts a command that names files: forgets the names resolved before, so
+// that what changed on disk since is seen. releaseIconFile ends it.
+void beginIconFileCommand();
+
 // Writing. Each returns false on a failure of the file system; the
-// unfinished file is then already gone and the target is untouched.
-// startIconFile begins the file named by fileName with the leading record
-// from recordBuffer.pixels; finishIconFile puts it in the target's place.
+// unfinished files are then already gone and no target was touched.
+// planIconFile checks fileName as the next file of the series (the work file
+// itself cannot be written); startIconFile begins the next planned file, or
+// fileName when none is left, with the leading record from
+// recordBuffer.pixels; commitIconFiles puts every file in its place once all
+// of them are on disk.
+bool planIconFile();
 bool startIconFile();
 bool appendToIconFile();  // recordBuffer.pixels as a new record
-bool finishIconFile();
-void abandonIconFile();   // drops an unfinished file; harmless when none
+bool commitIconFiles();
 
 // Reading, never writing: opens the existing regular file named by fileName.
 bool openIconFileForReading();       // false when it cannot be opened
@@ -30,8 +35,8 @@ int32_t iconFileSize();              // whole records
 void readIconFileRecord(int32_t k);  // into recordBuffer.pixels only
 void closeIconFile();                // harmless when nothing is open
 
-// For a command cut short by an exception: drops whatever is open, the
-// unfinished file included, and reports nothing.
+// Ends the command: drops whatever is open, unfinished files included, and
+// reports nothing (also when an exception cuts the command short).
 void releaseIconFile() noexcept;
 
 }  // namespace vexilo

@@ -11,6 +11,7 @@
 #include "dos/runtime_error.h"
 #include "dos/safe_file.h"
 #include "files/icon_file.h"
+#include "files/icon_file_io.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 
@@ -18,28 +19,33 @@ namespace vexilo {
 
 namespace {
 
-[[noreturn]] void recoveryFailed(const SafeFile& out, const std::string& target) {
+// A plain string: iconDir may leave no room for the name in 255 characters.
+std::string recoveryName(uint32_t n) { return std::string(iconDir.view()) + "RECOVER" + std::to_string(n) + ".ico"; }
+
+[[noreturn]] void recoveryFailed(const IconFileWriter& out, const std::string& target) {
     int code = out.error() != 0 ? out.error() : EIO;
     throw RuntimeError{code, "write of " + target + ": " + std::strerror(code)};
 }
 
-}  // namespace
-
-std::string recoveryFileName() {
-    // A plain string: iconDir may leave no room for the name in 255 characters.
+uint32_t firstFreeNumber() {
+    PathResolver names;  // one listing of the icon directory for every number tried
     for (uint32_t n = 1;; ++n) {
-        std::string name(iconDir.view());
-        name += "RECOVER" + std::to_string(n) + ".ico";
         struct stat st;
-        if (::lstat(hostPath(name).c_str(), &st) != 0) return name;
+        if (::lstat(names.hostPath(recoveryName(n)).c_str(), &st) != 0) return n;
     }
 }
 
-int32_t recoverLeftoverWorkFile() {
+}  // namespace
+
+std::string recoveryFileName() { return recoveryName(firstFreeNumber()); }
+
+int32_t recoverLeftoverWorkFile(std::string* written) {
+    // At every start: what killed runs left in the icon directory goes.
+    removeStaleTemps(hostPath(iconDir));
     RecordFile old;
     if (!old.tryOpen(workFileName, IconRecordBytes, false)) return 0;
 
-    SafeFile out;
+    IconFileWriter out;
     std::string target;
     int32_t recovered = 0;
     int32_t records = old.size();
@@ -51,18 +57,28 @@ int32_t recoverLeftoverWorkFile() {
             // The file is begun at the first live icon, so a library of
             // deleted icons leaves nothing behind.
             target = hostPath(recoveryFileName());
-            if (!out.begin(target)) recoveryFailed(out, target);
             IconImage leading;
             leading.bytes.fill(ClearPixel);
-            if (!out.write(leading.bytes.data(), IconBytes)) recoveryFailed(out, target);
+            if (!out.plan(target) || !out.start(leading.bytes)) recoveryFailed(out, target);
         }
-        if (!out.write(recordBuffer.pixels.bytes.data(), IconBytes)) recoveryFailed(out, target);
+        if (!out.add(recordBuffer.pixels.bytes)) recoveryFailed(out, target);
         ++recovered;
     }
-    if (recovered > 0 && !out.commit()) recoveryFailed(out, target);
-    if (recovered > 0)
-        diagnosticLine("the icons of a left-over work file were recovered to " + target + " (" +
+    if (recovered > 0) {
+        // The name is claimed only now, with the file complete and on disk,
+        // and never replaces a file: another recovery into the same icon
+        // directory may have taken the first free name meanwhile.
+        uint32_t claimedNumber = 0;
+        std::string claimed;
+        auto nameOf = [&](uint32_t n) {
+            claimedNumber = n;
+            return hostPath(recoveryName(n));
+        };
+        if (!out.commitAsNew(nameOf, firstFreeNumber(), claimed)) recoveryFailed(out, target);
+        if (written) *written = recoveryName(claimedNumber);
+        diagnosticLine("the icons of a left-over work file were recovered to " + claimed + " (" +
                        std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
+    }
     old.close();
     // The library starts empty, and so does the buffer's content.
     makeBlank(recordBuffer);

@@ -31,7 +31,8 @@ TEST_F(SafeFileTest, CommitReplacesTheTargetOnlyAtTheEnd) {
     ASSERT_TRUE(f.write("new ", 4));
     ASSERT_TRUE(f.write("content", 7));
     EXPECT_EQ(contentOf("lib.ico"), "old");  // untouched until commit
-    EXPECT_EQ(entriesOf(dir_).size(), 2u);   // the target and one temporary file
+    // The temporary file has no name while it is written.
+    EXPECT_EQ(entriesOf(dir_), std::vector<std::string>{"lib.ico"});
     ASSERT_TRUE(f.commit());
     EXPECT_EQ(f.error(), 0);
     EXPECT_EQ(contentOf("lib.ico"), "new content");
@@ -81,14 +82,14 @@ TEST_F(SafeFileTest, MissingDirectoryFailsAtBegin) {
     EXPECT_EQ(entriesOf(dir_), std::vector<std::string>{"plain"});
 }
 
-TEST_F(SafeFileTest, DirectoryTargetFailsAtCommitWithoutHarm) {
+TEST_F(SafeFileTest, DirectoryTargetFailsAtBeginWithoutHarm) {
     makeDir("lib.ico");
     makeFile("lib.ico/inside", "keep");
     SafeFile f;
-    ASSERT_TRUE(f.begin(at("lib.ico")));
-    ASSERT_TRUE(f.write("data", 4));
+    EXPECT_FALSE(f.begin(at("lib.ico")));
+    EXPECT_EQ(f.error(), EISDIR);
+    EXPECT_FALSE(f.write("data", 4));
     EXPECT_FALSE(f.commit());
-    EXPECT_NE(f.error(), 0);
     EXPECT_TRUE(std::filesystem::is_directory("lib.ico"));
     EXPECT_EQ(contentOf("lib.ico/inside"), "keep");
     EXPECT_EQ(entriesOf(dir_), std::vector<std::string>{"lib.ico"});

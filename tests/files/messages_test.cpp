@@ -1,11 +1,13 @@
 // What each command shows on the bottom panel: its prompt above what it
 // leaves on the screen, and the progress line naming the file it works on.
+#include <cstring>
 #include <string>
 
 #include "dos/runtime_error.h"
 #include "files/file_commands.h"
 #include "files/file_list.h"
 #include "files_fixture.h"
+#include "shell/run_program.h"
 
 namespace vexilo::test {
 namespace {
@@ -72,21 +74,22 @@ struct ProgressCase {
     const char* label;
     Command command;
     int32_t icons;
-    std::string typed;    // "" leaves the prompt's text untouched
-    std::string blocked;  // a directory in the target's place, so the beep shows the line
-    std::string shown;    // after iconDir
+    std::string typed;  // "" leaves the prompt's text untouched
+    std::string shown;  // after iconDir
 };
 
 void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.label; }
 
 class ProgressTest : public FilesTest, public ::testing::WithParamInterface<ProgressCase> {};
 
-// The line stays up while the command beeps for the file it could not put
-// in place, so it can be seen at the beep.
+// The line stays up while the command beeps for the file it could not
+// write, so it can be seen at the beep: the icon directory is a full disk.
 TEST_P(ProgressTest, NamesTheFileBeingWritten) {
     const ProgressCase& c = GetParam();
     addIcons(c.icons);
-    fs::create_directory(icons / c.blocked);
+    testing::SmallDisk disk(icons, "4k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(disk.error());
+    writeBytes(icons / "FILLER", Bytes(4096, 1));
     typeName(c.typed);
     script->capture = true;
 
@@ -98,13 +101,14 @@ TEST_P(ProgressTest, NamesTheFileBeingWritten) {
     const Bytes panel = drawnAlone(0, 421, {{1, 1, "SAVING " + std::string(iconDir.view()) + c.shown + "..."}});
     const std::size_t top = static_cast<std::size_t>(421) * ScreenWidth;
     EXPECT_TRUE(std::equal(shown.begin() + top, shown.end(), panel.begin() + top));
+    EXPECT_EQ(entries(icons), (std::set<std::string>{"FILLER"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ProgressTest,
-    ::testing::Values(ProgressCase{"Save_typed", Command::Save, 3, "LIB", "LIB.ico", "LIB.ico"},
-                      ProgressCase{"Save_default_numbered", Command::Save, 60, "", "Vexil1.ico", "Vexil1.ico"},
-                      ProgressCase{"Export", Command::Export, 2, "ONE", "ONE.ico", "ONE.ico"}),
+    ::testing::Values(ProgressCase{"Save_typed", Command::Save, 3, "LIB", "LIB.ico"},
+                      ProgressCase{"Save_default_numbered", Command::Save, 60, "", "Vexil1.ico"},
+                      ProgressCase{"Export", Command::Export, 2, "ONE", "ONE.ico"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Load's line, seen when the work file fails at the first icon it takes:

@@ -89,23 +89,25 @@ INSTANTIATE_TEST_SUITE_P(Targets, SafeWriteTest,
                              return name;
                          });
 
-// The second file of the series cannot take its name: the first stays whole.
-TEST_F(SafeWriteTest, SeriesKeepsTheFilesFinishedBefore) {
+// The second file of the series cannot take its name: it is found before
+// anything is written, and no file of the series is written, the first
+// neither; the old files stay as they were.
+TEST_F(SafeWriteTest, SeriesWithAnUnwritableNameWritesNothing) {
     addIcons(100);
+    const Bytes old = concat({picture(500), picture(501)});
+    writeBytes(icons / "SE1.ico", old);
     fs::create_directory(icons / "SE2.ico");
     typeName("SER");
     setBuffer(picture(Marker));
     script->capture = true;
     saveLibrary();
     EXPECT_EQ(beeps(), 1u);
-    // During the beep the panel still tells which file was being written.
+    // Nothing was begun: the panel still shows the prompt during the beep.
     ASSERT_FALSE(script->delayFrames.empty());
     Bytes shown = script->delayFrames[0];
-    Bytes panel = drawnAlone(0, 421, {{1, 1, "SAVING " + std::string(iconDir.view()) + "SE2.ico..."}});
+    Bytes panel = drawnAlone(0, 421, {{1, 1, "Save what icon file? " + std::string(iconDir.view()) + "SER"}});
     EXPECT_TRUE(std::equal(shown.begin() + 421 * ScreenWidth, shown.end(), panel.begin() + 421 * ScreenWidth));
-    std::vector<Picture> first = {picture(Marker)};
-    for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
-    EXPECT_TRUE(readBytes(icons / "SE1.ico") == concat(first));
+    EXPECT_TRUE(readBytes(icons / "SE1.ico") == old);
     EXPECT_EQ(entries(icons), (std::set<std::string>{"SE1.ico", "SE2.ico"}));
     EXPECT_TRUE(entries(icons / "SE2.ico").empty());
     EXPECT_EQ(commandKey, 255);
@@ -145,16 +147,21 @@ TEST_F(FullDiskTest, OldFileSurvivesAFullDisk) {
     EXPECT_EQ(commandKey, 255);
 }
 
-TEST_F(FullDiskTest, SeriesStopsWhereTheDiskFills) {
-    addIcons(100);
+// The disk fills during the third file: the two before are not put in
+// place either, and the old files of the names stay whole.
+TEST_F(FullDiskTest, SeriesThatFillsTheDiskChangesNoFile) {
+    addIcons(150);  // files of 59, 60 and 31 icons: 14, 14 and 8 pages of 4 kB
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, "size=160k"), 0) << std::strerror(errno);
+    const Bytes old = concat({picture(500), picture(501)});
+    writeBytes(disk / "SE1.ico", old);
+    writeBytes(disk / "SE2.ico", old);
+    writeBytes(disk / "FILLER", Bytes(24 * 1024, 9));  // leaves 32 pages: room for two files
     typeName("FULL\\SER");
-    setBuffer(picture(Marker));
     saveLibrary();
     EXPECT_EQ(beeps(), 1u);
-    std::vector<Picture> first = {picture(Marker)};
-    for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
-    EXPECT_TRUE(readBytes(disk / "SE1.ico") == concat(first));
-    EXPECT_EQ(entries(disk), (std::set<std::string>{"SE1.ico"}));
+    EXPECT_TRUE(readBytes(disk / "SE1.ico") == old);
+    EXPECT_TRUE(readBytes(disk / "SE2.ico") == old);
+    EXPECT_EQ(entries(disk), (std::set<std::string>{"SE1.ico", "SE2.ico", "FILLER"}));
 }
 
 TEST_F(FullDiskTest, ExportToAFullDisk) {
