@@ -43,10 +43,13 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
     if (globMatch(pattern, name)) return true;
-    // An empty extension is an extension too: "*.*" and "README.*" take "README".
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+    // An empty extension is an extension too: "*.*" and "README.*" take
+    // "README", and so does "*.**", a run of '*' being one '*'.
+    std::size_t stars = 0;
+    while (stars < pattern.size() && pattern[pattern.size() - 1 - stars] == '*') ++stars;
+    if (stars > 0 && pattern.size() > stars && pattern[pattern.size() - 1 - stars] == '.' &&
         name.find('.') == std::string_view::npos)
-        return globMatch(pattern.substr(0, pattern.size() - 2), name);
+        return globMatch(pattern.substr(0, pattern.size() - 1 - stars), name);
     return false;
 }
 

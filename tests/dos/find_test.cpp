@@ -19,6 +19,7 @@ struct WildcardCase {
 TEST(DosWildcard, MatchesLikeDos) {
     const WildcardCase cases[] = {
         {"*.*", "README", true},  // names without a dot too
+        {"*.**", "README", true},  // a run of stars is one star
         {"*.*", "a.ico", true},
         {"*.*", "archive.tar.gz", true},
         {"*", "README", true},

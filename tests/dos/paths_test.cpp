@@ -43,7 +43,26 @@ TEST_F(HostPathTest, RelativePathsResolveCaseAndSeparators) {
         {"", ""},
         {"C:", ""},
     };
-    for (const PathCase& c : cases) EXPECT_EQ(hostPath(c.dos), c.host) << "for " << c.dos;
+    // One resolver for all of them answers each exactly as a fresh lookup.
+    PathResolver resolver;
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(hostPath(c.dos), c.host) << "for " << c.dos;
+        EXPECT_EQ(resolver.hostPath(c.dos), c.host) << "resolver, for " << c.dos;
+    }
+}
+
+// A resolver reads each directory once: a name that appears afterwards in
+// another letter case is not seen by it, while a fresh lookup sees it. (The
+// exact spelling is still asked of the file system every time.)
+TEST_F(HostPathTest, ResolverListsADirectoryOnce) {
+    PathResolver resolver;
+    EXPECT_EQ(resolver.hostPath("icons\\LIB1.ICO"), "Icons/LIB1.ICO");
+    makeFile("Icons/lib2.ico");
+    makeFile("Icons/LIB3.ICO");
+    EXPECT_EQ(resolver.hostPath("icons\\LIB2.ICO"), "Icons/LIB2.ICO");
+    EXPECT_EQ(resolver.hostPath("icons\\LIB3.ICO"), "Icons/LIB3.ICO");
+    EXPECT_EQ(hostPath("icons\\LIB2.ICO"), "Icons/lib2.ico");
+    EXPECT_EQ(PathResolver().hostPath("icons\\LIB2.ICO"), "Icons/lib2.ico");
 }
 
 TEST_F(HostPathTest, CaseVariantsResolveIndependentlyOfDirectoryOrder) {

@@ -1,9 +1,16 @@
 #include "dos/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +131,296 @@ TEST_F(SafeFileTest, FullFileSystemFailsAndKeepsTheOldTarget) {
     EXPECT_EQ(f.error(), ENOSPC);
     EXPECT_EQ(contentOf("small/lib.ico"), "old");
     EXPECT_EQ(entriesOf(at("small")), std::vector<std::string>{"lib.ico"});
+}
+
+
+// ---- what a name may stand for --------------------------------------------
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+bool writeFile(const std::string& target, const std::string& content) {
+    SafeFile f;
+    return f.begin(target) && f.write(content.data(), content.size()) && f.commit();
+}
+
+// The umask in force for one scope.
+struct ScopedUmask {
+    explicit ScopedUmask(mode_t m) : old(::umask(m)) {}
+    ~ScopedUmask() { ::umask(old); }
+    mode_t old;
+};
+
+}  // namespace
+
+TEST_F(SafeFileTest, NewFileTakesTheUmask) {
+    const struct {
+        mode_t umask, mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
+    for (const auto& c : cases) {
+        ScopedUmask scoped(c.umask);
+        const std::string name = "new" + std::to_string(c.umask);
+        ASSERT_TRUE(writeFile(at(name), "x"));
+        EXPECT_EQ(modeOf(name), c.mode) << "umask " << std::oct << c.umask;
+    }
+}
+
+TEST_F(SafeFileTest, ReplacedFileKeepsItsModeAndOwner) {
+    ScopedUmask scoped(022);
+    for (mode_t mode : {0600, 0640, 0664, 0620, 0200}) {
+        const std::string name = "m" + std::to_string(mode);
+        makeFile(name, "old");
+        ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+        ASSERT_TRUE(writeFile(at(name), "new"));
+        EXPECT_EQ(contentOf(name), "new");
+        EXPECT_EQ(modeOf(name), mode) << std::oct << mode;
+    }
+    makeFile("owned", "old");
+    if (::chown("owned", 1234, 5678) != 0) GTEST_SKIP() << "cannot give a file away: " << std::strerror(errno);
+    ASSERT_TRUE(writeFile(at("owned"), "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat("owned", &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+}
+
+// Names that cannot be written are refused at begin, and whatever they
+// stand for stays exactly as it was.
+TEST_F(SafeFileTest, RefusedTargetsStayAsTheyWere) {
+    makeFile("locked", "old");
+    ASSERT_EQ(::chmod("locked", 0444), 0);
+    makeDir("dir");
+    ASSERT_EQ(::symlink("nowhere/lib.ico", "dangling"), 0);
+    ASSERT_EQ(::symlink("missing.ico", "dangling2"), 0);
+    ASSERT_EQ(::symlink("loop2", "loop1"), 0);
+    ASSERT_EQ(::symlink("loop1", "loop2"), 0);
+    ASSERT_EQ(::symlink("dir", "todir"), 0);
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", "tonull"), 0);
+    const std::vector<std::string> before = entriesOf(dir_);
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"locked", EACCES},  {"dangling", ENOENT}, {"dangling2", ENOENT}, {"loop1", ELOOP},
+        {"todir", EISDIR},   {"fifo", EINVAL},     {"tonull", EINVAL},    {"dir", EISDIR},
+        {"locked/x", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SafeFile f;
+        EXPECT_FALSE(f.begin(at(c.name))) << c.name;
+        EXPECT_EQ(f.error(), c.error) << c.name;
+        EXPECT_FALSE(f.write("x", 1));
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(entriesOf(dir_), before);
+    EXPECT_EQ(contentOf("locked"), "old");
+    EXPECT_EQ(modeOf("locked"), 0444u);
+    EXPECT_FALSE(std::filesystem::exists("missing.ico"));
+    EXPECT_TRUE(std::filesystem::is_symlink("dangling2"));
+}
+
+// A link is written through: its target gets the content, the link stays.
+TEST_F(SafeFileTest, LinksAreWrittenThrough) {
+    makeDir("real/deeper");
+    makeFile("real/deeper/lib.ico", "old");
+    ASSERT_EQ(::chmod("real/deeper/lib.ico", 0600), 0);
+    ASSERT_EQ(::symlink("deeper/lib.ico", "real/rel"), 0);  // relative to its own directory
+    ASSERT_EQ(::symlink("real/rel", "chain"), 0);
+    ASSERT_EQ(::symlink(at("real/deeper/lib.ico").c_str(), "abs"), 0);
+    const struct {
+        const char* name;
+        const char* linkTarget;
+    } cases[] = {{"real/rel", "deeper/lib.ico"}, {"chain", "real/rel"}, {"abs", nullptr}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFile(at(c.name), std::string("via ") + c.name)) << c.name;
+        EXPECT_EQ(contentOf("real/deeper/lib.ico"), std::string("via ") + c.name);
+        EXPECT_TRUE(std::filesystem::is_symlink(c.name)) << c.name;
+        if (c.linkTarget) {
+            EXPECT_EQ(std::filesystem::read_symlink(c.name), c.linkTarget);
+        }
+        EXPECT_EQ(modeOf("real/deeper/lib.ico"), 0600u);
+    }
+    EXPECT_EQ(entriesOf(at("real/deeper")), std::vector<std::string>{"lib.ico"});
+}
+
+// Crash safety first: a file with several names is replaced like any other,
+// and its other names keep the old content.
+TEST_F(SafeFileTest, HardLinkedFileIsReplacedAndTheOtherNameKeepsTheOld) {
+    makeFile("a.ico", "old");
+    ASSERT_EQ(::link("a.ico", "b.ico"), 0);
+    ASSERT_TRUE(writeFile(at("a.ico"), "new"));
+    EXPECT_EQ(contentOf("a.ico"), "new");
+    EXPECT_EQ(contentOf("b.ico"), "old");
+    struct stat st {};
+    ASSERT_EQ(::stat("a.ico", &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// ---- sets of files ----------------------------------------------------------
+
+// More files than descriptors: a set holds one descriptor at a time.
+TEST_F(SafeFileTest, SetLargerThanTheDescriptorLimit) {
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = 32;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{old};
+    constexpr int Files = 100;
+    SafeFileSet set;
+    for (int i = 0; i < Files; ++i) ASSERT_TRUE(set.add(at("f" + std::to_string(i)))) << i;
+    for (int i = 0; i < Files; ++i) {
+        ASSERT_TRUE(set.begin()) << i << ": " << std::strerror(set.error());
+        const std::string content = "file " + std::to_string(i);
+        ASSERT_TRUE(set.write(content.data(), content.size()));
+    }
+    ASSERT_TRUE(set.commit()) << std::strerror(set.error());
+    for (int i = 0; i < Files; ++i) EXPECT_EQ(contentOf("f" + std::to_string(i)), "file " + std::to_string(i));
+    EXPECT_EQ(entriesOf(dir_).size(), static_cast<std::size_t>(Files));
+}
+
+// One name that cannot be written refuses the whole set before anything is
+// created, and two names for one file are refused too (the second would
+// overwrite the first).
+TEST_F(SafeFileTest, SetIsCheckedNameByName) {
+    makeFile("one", "old");
+    makeDir("two");
+    ASSERT_EQ(::symlink("one", "alias"), 0);
+    SafeFileSet set;
+    EXPECT_TRUE(set.add(at("one")));
+    EXPECT_FALSE(set.add(at("two")));
+    EXPECT_EQ(set.error(), EISDIR);
+    EXPECT_FALSE(set.begin());
+    set.reset();
+    EXPECT_TRUE(set.add(at("one")));
+    EXPECT_FALSE(set.add(at("alias")));
+    EXPECT_EQ(set.error(), EINVAL);
+    EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"alias", "one", "two"}));
+    EXPECT_EQ(contentOf("one"), "old");
+}
+
+// Files already complete are not put in place when a later one fails.
+TEST_F(SafeFileTest, SetFailingLateReplacesNothing) {
+    makeDir("small");
+    if (mount("tmpfs", at("small").c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { umount(dir.c_str()); }
+    } unmount{at("small")};
+    makeFile("small/a", "old a");
+    makeFile("small/b", "old b");
+    const std::string page(4096, 'p');
+    SafeFileSet set;
+    ASSERT_TRUE(set.add(at("small/a")) && set.add(at("small/b")) && set.add(at("small/c")));
+    bool ok = set.begin() && set.write(page.data(), page.size()) && set.begin() &&
+              set.write(page.data(), page.size()) && set.begin();
+    for (int i = 0; ok && i < 8; ++i) ok = set.write(page.data(), page.size());
+    if (ok) ok = set.commit();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(set.error(), ENOSPC);
+    EXPECT_EQ(contentOf("small/a"), "old a");
+    EXPECT_EQ(contentOf("small/b"), "old b");
+    EXPECT_EQ(entriesOf(at("small")), (std::vector<std::string>{"a", "b"}));
+}
+
+// The first free name of a family, taken with link(): never a file that
+// exists, whatever it is.
+TEST_F(SafeFileTest, CommitAsNewNeverReplaces) {
+    makeFile("R1", "one");
+    makeDir("R2");
+    ASSERT_EQ(::symlink("nowhere", "R3"), 0);
+    SafeFileSet set;
+    ASSERT_TRUE(set.add(at("R1")) && set.begin() && set.write("new", 3));
+    std::string claimed;
+    ASSERT_TRUE(set.commitAsNew([&](uint32_t n) { return at("R" + std::to_string(n)); }, 1, claimed));
+    EXPECT_EQ(claimed, at("R4"));
+    EXPECT_EQ(contentOf("R4"), "new");
+    EXPECT_EQ(contentOf("R1"), "one");
+    EXPECT_TRUE(std::filesystem::is_symlink("R3"));
+    EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"R1", "R2", "R3", "R4"}));
+}
+
+// ---- temporary files ----------------------------------------------------------
+
+namespace {
+
+// Runs body in a child process, which body ends with die(); returns its pid.
+void die() { ::raise(SIGKILL); }
+
+template <class Body>
+pid_t killedChild(Body body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return pid;
+}
+
+}  // namespace
+
+// A run killed while it writes leaves nothing where unnamed files exist; a
+// file already complete, or any file where they do not, keeps a name that
+// the next write into the directory recognises as stale and removes.
+TEST_F(SafeFileTest, KilledRunsLeaveNothingOrWhatTheNextWriteRemoves) {
+    const std::string page(4096, 'k');
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+        makeFile("old.ico", "old");
+        killedChild([&] {
+            useNamedTempsOnly(named);
+            SafeFile f;
+            if (!f.begin(at("old.ico")) || !f.write(page.data(), page.size())) ::_exit(1);
+            die();
+        });
+        EXPECT_EQ(entriesOf(dir_).size(), named ? 2u : 1u);
+        killedChild([&] {
+            useNamedTempsOnly(named);
+            SafeFileSet set;
+            if (!set.add(at("a")) || !set.add(at("b")) || !set.begin() || !set.write("a", 1) || !set.begin())
+                ::_exit(1);
+            die();
+        });
+        // a's complete file, and b's while it was written where it had a name;
+        // the first child's was stale by then and went.
+        EXPECT_EQ(entriesOf(dir_).size(), named ? 3u : 2u);
+        ASSERT_TRUE(writeFile(at("other.ico"), "x"));
+        EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"old.ico", "other.ico"}));
+        EXPECT_EQ(contentOf("old.ico"), "old");
+        std::filesystem::remove("other.ico");
+    }
+}
+
+// Only what is certainly stale goes: names of live processes, of other
+// hosts, and anything else stay.
+TEST_F(SafeFileTest, StaleTemporaryFilesAreRecognisedByPidAndHost) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    pid_t gone = killedChild(die);
+    const std::string live = ".vexilo-" + std::to_string(::getppid()) + "-1-" + host + ".tmp";
+    const std::string stale = ".vexilo-" + std::to_string(gone) + "-7-" + host + ".tmp";
+    const std::string elsewhere = ".vexilo-" + std::to_string(gone) + "-7-another-host.tmp";
+    for (const std::string& name : {live, stale, elsewhere, std::string(".vexilo-x-1-") + host + ".tmp",
+                                    std::string("lib.ico"), std::string(".vexilo-") + std::to_string(gone) + ".tmp"})
+        makeFile(name);
+    removeStaleTemps(dir_);
+    std::vector<std::string> expected = {live, elsewhere, std::string(".vexilo-x-1-") + host + ".tmp",
+                                         std::string(".vexilo-") + std::to_string(gone) + ".tmp", "lib.ico"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(dir_), expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Files that cannot be written: one beep, the library, any old file of the
 // name and the files finished before all intact, no temporary file left.
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -111,6 +112,58 @@ TEST_F(SafeWriteTest, SeriesWithAnUnwritableNameWritesNothing) {
     EXPECT_EQ(entries(icons), (std::set<std::string>{"SE1.ico", "SE2.ico"}));
     EXPECT_TRUE(entries(icons / "SE2.ico").empty());
     EXPECT_EQ(commandKey, 255);
+}
+
+// What the user set on a file holds for Save as for every safe write: a link
+// is written through, a file without write permission beeps and stays, a
+// replaced file keeps its mode.
+TEST_F(SafeWriteTest, SaveRespectsLinksAndPermissions) {
+    addIcons(2);
+    const Bytes old = concat({picture(500), picture(501)});
+    const Bytes saved = concat({picture(Marker), picture(1), picture(2)});
+    fs::create_directory(root / "ELSEWHERE");
+    writeBytes(root / "ELSEWHERE" / "REAL.ico", old);
+    fs::create_symlink("../ELSEWHERE/REAL.ico", icons / "LINK.ico");
+    fs::create_symlink("../ELSEWHERE/NONE.ico", icons / "DANGLING.ico");
+    writeBytes(icons / "LOCKED.ico", old);
+    fs::permissions(icons / "LOCKED.ico", fs::perms(0444));
+    writeBytes(icons / "PRIVATE.ico", old);
+    fs::permissions(icons / "PRIVATE.ico", fs::perms(0600));
+    const struct {
+        const char* typed;
+        std::size_t beeps;
+    } cases[] = {{"LINK", 0}, {"DANGLING", 1}, {"LOCKED", 1}, {"PRIVATE", 0}};
+    for (const auto& c : cases) {
+        typeName(c.typed);
+        setBuffer(picture(Marker));
+        saveLibrary();
+        EXPECT_EQ(beeps(), c.beeps) << c.typed;
+    }
+    EXPECT_TRUE(readBytes(root / "ELSEWHERE" / "REAL.ico") == saved);
+    EXPECT_TRUE(fs::is_symlink(icons / "LINK.ico"));
+    EXPECT_TRUE(fs::is_symlink(icons / "DANGLING.ico"));
+    EXPECT_FALSE(fs::exists(root / "ELSEWHERE" / "NONE.ico"));
+    EXPECT_TRUE(readBytes(icons / "LOCKED.ico") == old);
+    EXPECT_TRUE(readBytes(icons / "PRIVATE.ico") == saved);
+    EXPECT_EQ(fs::status(icons / "PRIVATE.ico").permissions(), fs::perms(0600));
+    EXPECT_EQ(entries(icons), (std::set<std::string>{"LINK.ico", "DANGLING.ico", "LOCKED.ico", "PRIVATE.ico"}));
+    EXPECT_EQ(entries(root / "ELSEWHERE"), (std::set<std::string>{"REAL.ico"}));
+}
+
+// A series of more files than the process may have descriptors open.
+TEST_F(SafeWriteTest, SeriesLongerThanTheDescriptorLimit) {
+    addIcons(3000);  // 51 files: 59, 49 times 60, and the last icon alone
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    typeName("BIG");
+    saveLibrary();
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(beeps(), 0u);
+    EXPECT_EQ(entries(icons).size(), 51u);
+    EXPECT_TRUE(readBytes(icons / "BI51.ico") == concat({picture(3000), picture(3000)}));
 }
 
 // A small file system of its own, to run out of room on.

@@ -62,6 +62,12 @@ const SaveCase saveCases[] = {
     {"untouched name, numbered", 60, {}, Name::Untouched, "",
      {{"ICONS/Vexil1.ico", Marker, 1, 59}, {"ICONS/Vexil2.ico", 60, 60, 60}}},
     {"name containing backslash-dot-ico", 3, {}, Name::Typed, "SUB\\.icons", {{"ICONS/Vexilo.ico", Marker, 1, 3}}},
+    // The digit first: it takes the place of the backslash, so the default
+    // name no longer applies.
+    {"backslash-dot-ico, numbered first", 60, {}, Name::Typed, "SUB\\.ico",
+     {{"ICONS/SUB1.ico", Marker, 1, 59}, {"ICONS/SUB2.ico", 60, 60, 60}}},
+    {"backslash-dot-ico left after numbering", 60, {}, Name::Typed, ".icons\\LIB",
+     {{"ICONS/Vexil1.ico", Marker, 1, 59}, {"ICONS/Vexil2.ico", 60, 60, 60}}},
     {"bare extension", 3, {}, Name::DirErased, "", {{".ico", Marker, 1, 3}}},
     {"bare extension, numbered", 60, {}, Name::DirErased, "",
      {{"1.ico", Marker, 1, 59}, {"2.ico", 60, 60, 60}}},
@@ -128,6 +134,26 @@ TEST_F(SaveTest, ReplacesAnExistingFile) {
     saveLibrary();
     EXPECT_TRUE(readBytes(icons / "LIB.ico") == concat({picture(Marker), picture(1), picture(2)}));
     EXPECT_EQ(entries(icons), (std::set<std::string>{"LIB.ico"}));
+}
+
+// A shorter series replaces only its own names: the files beyond it, from
+// an earlier and longer one, stay as they were.
+TEST_F(SaveTest, FilesOfALongerEarlierSeriesStay) {
+    const Bytes old = concat({picture(500), picture(501)});
+    for (const char* name : {"MYLI1.ico", "MYLI2.ico", "MYLI3.ico"}) writeBytes(icons / name, old);
+    addIcons(70);
+    typeName("MYLIB");
+    setBuffer(picture(Marker));
+    saveLibrary();
+    EXPECT_EQ(beeps(), 0u);
+    std::vector<Picture> first = {picture(Marker)}, second;
+    for (int n = 1; n <= 59; ++n) first.push_back(picture(n));
+    for (int n = 60; n <= 70; ++n) second.push_back(picture(n));
+    second.insert(second.begin(), picture(60));
+    EXPECT_TRUE(readBytes(icons / "MYLI1.ico") == concat(first));
+    EXPECT_TRUE(readBytes(icons / "MYLI2.ico") == concat(second));
+    EXPECT_TRUE(readBytes(icons / "MYLI3.ico") == old);
+    EXPECT_EQ(entries(icons), (std::set<std::string>{"MYLI1.ico", "MYLI2.ico", "MYLI3.ico"}));
 }
 
 struct NumberCase {
