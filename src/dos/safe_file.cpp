@@ -178,11 +178,8 @@ bool SafeFileSet::add(const std::string& hostName) {
     Entry e;
     if (int code = resolveWriteTarget(hostName, e.target)) return fail(code);
     // Two names for one file would write it twice and lose the first.
-    for (const Entry& other : entries_)
-        if (other.target.path == e.target.path ||
-            (e.target.exists && other.target.exists && other.target.device == e.target.device &&
-             other.target.inode == e.target.inode))
-            return fail(EINVAL);
+    if (!paths_.insert(e.target.path).second) return fail(EINVAL);
+    if (e.target.exists && !files_.insert({e.target.device, e.target.inode}).second) return fail(EINVAL);
     e.dir = directoryOf(e.target.path);
     entries_.push_back(std::move(e));
     return true;
@@ -343,6 +340,8 @@ void SafeFileSet::abandon() {
     for (Entry& e : entries_)
         if (!e.temp.empty()) ::unlink(e.temp.c_str());
     entries_.clear();
+    paths_.clear();
+    files_.clear();
     cleanedDirs_.clear();
     next_ = 0;
     failed_ = true;

@@ -31,7 +31,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vexilo {
@@ -108,6 +111,8 @@ private:
     void holdTemps();
 
     std::vector<Entry> entries_;
+    std::unordered_set<std::string> paths_;   // of the entries' targets
+    std::set<std::pair<dev_t, ino_t>> files_;  // of those that exist
     std::vector<std::string> cleanedDirs_;
     std::size_t next_ = 0;  // the next entry to begin
     int fd_ = -1;           // the entry next_ - 1 while it is written

@@ -1,7 +1,7 @@
 // Save, Export, Load and List. A file that cannot be written costs one beep
-// and nothing else: the library and every old file stay as they were (of a
-// Save series, whose every name is checked before anything is written, all
-// of them). Errors of the work file still end the program.
+// and nothing else: the library and every old file stay as they were, those
+// of a whole Save series included. Errors of the work file still end the
+// program.
 #include "files/file_commands.h"
 
 #include <string_view>
@@ -76,15 +76,6 @@ ShortString seriesName(bool numbered) {
     return fileName;
 }
 
-int32_t liveIcons() {
-    int32_t live = 0;
-    for (int32_t n = 1; n <= iconCount(); ++n) {
-        readIcon(n);
-        live += recordBuffer.deleted == 0;
-    }
-    return live;
-}
-
 }  // namespace
 
 void saveLibrary() {
@@ -94,21 +85,11 @@ void saveLibrary() {
     const ShortString base = seriesName(numbered);
     auto nameOf = [&](int32_t file) { return numbered ? numberedFileName(base, file) : base; };
 
-    // Every name of the series is checked before anything is written; the
-    // count of live icons tells how many files there are.
-    const IconRecord before = recordBuffer;
-    const int32_t files = 1 + liveIcons() / IconsPerFile;
-    recordBuffer = before;  // the leading record of the first file
-    bool ok = true;
-    for (int32_t file = 1; ok && file <= files; ++file) {
-        fileName = nameOf(file);
-        ok = planIconFile();
-    }
-
-    if (ok) {
-        fileName = nameOf(1);
-        ok = beginFile();
-    }
+    // Each name is checked as its file is begun, and every file is put in
+    // place only at the end: a name that cannot be written, like any other
+    // failure, leaves every existing file as it was.
+    fileName = nameOf(1);
+    bool ok = beginFile();
     int32_t written = 1;
     for (int32_t n = 1; ok && n <= iconCount(); ++n) {
         readIcon(n);

@@ -19,11 +19,11 @@ void beginIconFileCommand();
 
 // Writing. Each returns false on a failure of the file system; the
 // unfinished files are then already gone and no target was touched.
-// planIconFile checks fileName as the next file of the series (the work file
-// itself cannot be written); startIconFile begins the next planned file, or
-// fileName when none is left, with the leading record from
-// recordBuffer.pixels; commitIconFiles puts every file in its place once all
-// of them are on disk.
+// planIconFile checks fileName as the next file of the command (the work
+// file itself cannot be written); startIconFile begins the next planned
+// file, or plans and begins fileName when none is left, with the leading
+// record from recordBuffer.pixels; commitIconFiles puts every file of the
+// command in its place once all of them are on disk.
 bool planIconFile();
 bool startIconFile();
 bool appendToIconFile();  // recordBuffer.pixels as a new record
