@@ -64,38 +64,51 @@ ShortString numberedFileName(const ShortString& name, int32_t number) {
 
 namespace {
 
-// The name that numbering applies to: the typed one, unless the "\.ico"
-// rule gives the default name once the digit is in place. The untouched
-// prompt gets the default name before numbering, so that its series is not
-// named after the icon directory.
-ShortString seriesName(bool numbered) {
-    const ShortString defaultName = iconDir + "Vexilo.ico";
-    if (fileName == iconDir + ".ico") return defaultName;
-    ShortString first = numbered ? numberedFileName(fileName, 1) : fileName;
-    if (first.view().find("\\.ico") != std::string_view::npos) return defaultName;
-    return fileName;
-}
+// The names of a Save series. With numbering, the digit goes into the typed
+// name first; when the text \.ico is still there after that, the first
+// file gets the default name and the later ones are numbered in it. The
+// untouched prompt gets the default name before numbering, so that its
+// series is not named after the icon directory.
+class SeriesNames {
+public:
+    explicit SeriesNames(bool numbered) : numbered_(numbered), base_(fileName) {
+        const ShortString defaultName = iconDir + "Vexilo.ico";
+        if (fileName == iconDir + ".ico") {
+            base_ = defaultName;
+        } else if (nameOf(1).view().find("\\.ico") != std::string_view::npos) {
+            base_ = defaultName;
+            firstUnnumbered_ = true;
+        }
+    }
+    ShortString nameOf(int32_t file) const {
+        if (!numbered_ || (file == 1 && firstUnnumbered_)) return base_;
+        return numberedFileName(base_, file);
+    }
+
+private:
+    bool numbered_;
+    ShortString base_;
+    bool firstUnnumbered_ = false;
+};
 
 }  // namespace
 
 void saveLibrary() {
     promptFileName("Save what icon file? ");
     IconFileGuard guard;
-    const bool numbered = iconCount() > IconsPerFile - 1;
-    const ShortString base = seriesName(numbered);
-    auto nameOf = [&](int32_t file) { return numbered ? numberedFileName(base, file) : base; };
+    const SeriesNames names(iconCount() > IconsPerFile - 1);
 
     // Each name is checked as its file is begun, and every file is put in
     // place only at the end: a name that cannot be written, like any other
     // failure, leaves every existing file as it was.
-    fileName = nameOf(1);
+    fileName = names.nameOf(1);
     bool ok = beginFile();
     int32_t written = 1;
     for (int32_t n = 1; ok && n <= iconCount(); ++n) {
         readIcon(n);
         if (recordBuffer.deleted != 0) continue;
         if (written % IconsPerFile == 0) {
-            fileName = nameOf(1 + written / IconsPerFile);
+            fileName = names.nameOf(1 + written / IconsPerFile);
             ok = beginFile();  // whose leading record is the icon just read
             if (!ok) break;
         }

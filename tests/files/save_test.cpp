@@ -66,8 +66,10 @@ const SaveCase saveCases[] = {
     // name no longer applies.
     {"backslash-dot-ico, numbered first", 60, {}, Name::Typed, "SUB\\.ico",
      {{"ICONS/SUB1.ico", Marker, 1, 59}, {"ICONS/SUB2.ico", 60, 60, 60}}},
+    // Still there after the digit: the first file takes the default name,
+    // the later ones are numbered in it.
     {"backslash-dot-ico left after numbering", 60, {}, Name::Typed, ".icons\\LIB",
-     {{"ICONS/Vexil1.ico", Marker, 1, 59}, {"ICONS/Vexil2.ico", 60, 60, 60}}},
+     {{"ICONS/Vexilo.ico", Marker, 1, 59}, {"ICONS/Vexil2.ico", 60, 60, 60}}},
     {"bare extension", 3, {}, Name::DirErased, "", {{".ico", Marker, 1, 3}}},
     {"bare extension, numbered", 60, {}, Name::DirErased, "",
      {{"1.ico", Marker, 1, 59}, {"2.ico", 60, 60, 60}}},
