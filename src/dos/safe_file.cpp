@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -23,7 +24,11 @@ constexpr std::string_view TempSuffix = ".tmp";
 constexpr int NameTries = 1000;
 constexpr uint32_t ClaimTries = 1000000;
 
+#ifdef __EMSCRIPTEN__
+bool namedTempsOnly = true;  // the browser's in-memory files have no unnamed ones
+#else
 bool namedTempsOnly = false;
+#endif
 uint64_t tempSerial = 0;
 // Sets of this process that may have named temporary files right now; while
 // there are any, a temporary file with our own pid is not stale.
@@ -102,6 +107,28 @@ int linkUnnamed(int fd, const std::string& path) {
     // Without /proc: the direct way, which needs a privilege.
     if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
     return errno;
+}
+
+// Gives the file at temp the new name `name` unless that exists: 0, EEXIST,
+// or another errno.
+int claimName(const std::string& temp, const std::string& name) {
+    // link() never replaces: a name taken meanwhile by anyone is EEXIST.
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    int e = errno;
+    if (e != EPERM && e != ENOSYS && e != EOPNOTSUPP && e != EMLINK) return e;
+    // A file system without hard links.
+#ifndef __EMSCRIPTEN__
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    e = errno;
+    if (e != EINVAL && e != ENOSYS) return e;
+#endif
+    // Nor an exclusive rename: the check and the rename are two steps there.
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+    return ::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -235,7 +262,9 @@ bool SafeFileSet::finishCurrent() {
     Entry& e = entries_[next_ - 1];
     // Starts the write-back now, so that it overlaps with the next files and
     // the flush at the end mostly waits for what is already under way.
+#ifndef __EMSCRIPTEN__
     (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (e.temp.empty()) {
         int code = EEXIST;
         for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
@@ -318,9 +347,8 @@ bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf
     Entry& e = entries_[0];
     for (uint32_t n = first; n - first < ClaimTries; ++n) {
         std::string name = nameOf(n);
-        // link() never replaces: a name taken meanwhile by anyone is EEXIST.
-        if (::link(e.temp.c_str(), name.c_str()) == 0) {
-            ::unlink(e.temp.c_str());
+        int code = claimName(e.temp, name);
+        if (code == 0) {
             e.temp.clear();
             claimed = name;
             bool ok = flushDirectories();
@@ -329,7 +357,7 @@ bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf
             error_ = code;
             return ok;
         }
-        if (errno != EEXIST) return fail(errno);
+        if (code != EEXIST) return fail(code);
     }
     return fail(EEXIST);
 }
