@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "dos/descriptor_limit.h"
 #include "dos/host_storage.h"
 
 namespace vexilo {
@@ -260,38 +261,74 @@ bool SafeFileSet::write(const void* data, std::size_t size) {
 
 bool SafeFileSet::finishCurrent() {
     Entry& e = entries_[next_ - 1];
+    int fd = fd_;
+    fd_ = -1;
     // Starts the write-back now, so that it overlaps with the next files and
     // the flush at the end mostly waits for what is already under way.
 #ifndef __EMSCRIPTEN__
-    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     if (e.temp.empty()) {
+        // An unnamed file is kept open, so that a killed run still leaves
+        // nothing, while descriptors last; half the limit is left to the rest
+        // of the program.
+        if (heldBudget_ == 0) heldBudget_ = raiseDescriptorLimit() / 2;
+        if (held_ < heldBudget_) {
+            e.fd = fd;
+            ++held_;
+            return true;
+        }
         int code = EEXIST;
         for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
             std::string temp = e.dir + "/" + nextTempName();
-            code = linkUnnamed(fd_, temp);
+            code = linkUnnamed(fd, temp);
             if (code == 0) e.temp = temp;
         }
-        if (code != 0) return fail(code);
+        if (code != 0) {
+            ::close(fd);
+            return fail(code);
+        }
     }
-    int fd = fd_;
-    fd_ = -1;
     if (::close(fd) != 0) return fail(errno);
     return true;
 }
 
-// Each file is flushed through a descriptor of its own, opened again, so a
-// series never holds more than one descriptor whatever its length.
+// A named file is flushed through a descriptor opened again for it.
 bool SafeFileSet::flushAll() {
     for (const Entry& e : entries_) {
-        int fd = ::open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = e.fd >= 0 ? e.fd : ::open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return fail(errno);
         int rc = ::fdatasync(fd);
         int code = errno;
-        ::close(fd);
+        if (fd != e.fd) ::close(fd);
         if (rc != 0) return fail(code);
     }
     return true;
+}
+
+// Gives a finished file its target's name, replacing what is there.
+int SafeFileSet::putInPlace(Entry& e) {
+    if (e.fd >= 0) {
+        // A new name is taken directly; an existing one is replaced through
+        // a temporary name that lives only until the rename.
+        int code = e.target.exists ? EEXIST : linkUnnamed(e.fd, e.target.path);
+        for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
+            std::string temp = e.dir + "/" + nextTempName();
+            code = linkUnnamed(e.fd, temp);
+            if (code == 0) {
+                e.temp = temp;
+                code = -1;
+            }
+        }
+        if (code > 0) return code;
+        ::close(e.fd);
+        e.fd = -1;
+        --held_;
+        if (code == 0) return 0;
+    }
+    if (::rename(e.temp.c_str(), e.target.path.c_str()) != 0) return errno;
+    e.temp.clear();
+    return 0;
 }
 
 bool SafeFileSet::flushDirectories() {
@@ -322,14 +359,11 @@ bool SafeFileSet::commit() {
     if (entries_.empty() || next_ != entries_.size()) return fail(EINVAL);
     if (!flushAll()) return false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (::rename(e.temp.c_str(), e.target.path.c_str()) != 0) {
+        if (int code = putInPlace(entries_[i])) {
             // The files before stay in place; the rest keep their old content.
-            int code = errno;
             entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i));
             return fail(code);
         }
-        e.temp.clear();
     }
     bool ok = flushDirectories();
     int code = error_;
@@ -347,7 +381,7 @@ bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf
     Entry& e = entries_[0];
     for (uint32_t n = first; n - first < ClaimTries; ++n) {
         std::string name = nameOf(n);
-        int code = claimName(e.temp, name);
+        int code = e.fd >= 0 ? linkUnnamed(e.fd, name) : claimName(e.temp, name);
         if (code == 0) {
             e.temp.clear();
             claimed = name;
@@ -365,8 +399,11 @@ bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf
 void SafeFileSet::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    for (Entry& e : entries_)
+    for (Entry& e : entries_) {
+        if (e.fd >= 0) ::close(e.fd);  // an unnamed file is gone with it
         if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    }
+    held_ = 0;
     entries_.clear();
     paths_.clear();
     files_.clear();

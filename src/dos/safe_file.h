@@ -19,11 +19,13 @@
 // - a file with several hard links is replaced like any other: its other
 //   names keep the old content.
 //
-// A temporary file has no name while it is written (O_TMPFILE), so a killed
-// run leaves nothing. Once complete it is named ".vexilo-PID-N-HOST.tmp" until
-// it is put in place (from the start where the file system has no unnamed
-// files); such a name left by a process of this host that no longer runs is
-// removed by the next write into its directory or by removeStaleTemps.
+// A temporary file has no name (O_TMPFILE) and is held open until it is put
+// in place, so a killed run leaves nothing. It is named
+// ".vexilo-PID-N-HOST.tmp" where the file system has no unnamed files, for
+// the moment of replacing an existing file, and for the files of a set
+// beyond half the descriptor limit (raised to the hard limit first); such a
+// name left by a process of this host that no longer runs is removed by the
+// next write into its directory or by removeStaleTemps.
 #pragma once
 
 #include <sys/types.h>
@@ -102,11 +104,13 @@ private:
         WriteTarget target;
         std::string dir;   // of target.path
         std::string temp;  // host path of its named temporary file, once it has one
+        int fd = -1;       // its unnamed temporary file, held open once complete
     };
 
     bool fail(int code);
     bool finishCurrent();
     bool flushAll();
+    int putInPlace(Entry& e);
     bool flushDirectories();
     void holdTemps();
 
@@ -116,6 +120,8 @@ private:
     std::vector<std::string> cleanedDirs_;
     std::size_t next_ = 0;  // the next entry to begin
     int fd_ = -1;           // the entry next_ - 1 while it is written
+    std::size_t held_ = 0;  // complete unnamed files held open
+    std::size_t heldBudget_ = 0;
     bool failed_ = false;
     bool holdsTemps_ = false;
     int error_ = 0;

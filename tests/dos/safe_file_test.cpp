@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -264,28 +266,63 @@ TEST_F(SafeFileTest, HardLinkedFileIsReplacedAndTheOtherNameKeepsTheOld) {
 
 // ---- sets of files ----------------------------------------------------------
 
-// More files than descriptors: a set holds one descriptor at a time.
+namespace {
+
+// A set of 100 files written and committed with the descriptor limits given
+// (soft, hard); "" when all is well, else what went wrong.
+std::string writeSetUnderLimit(const std::string& dir, rlim_t soft, rlim_t hard) {
+    struct rlimit low = {soft, hard};
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return std::string("setrlimit: ") + std::strerror(errno);
+    constexpr int Files = 100;
+    SafeFileSet set;
+    for (int i = 0; i < Files; ++i)
+        if (!set.add(dir + "/f" + std::to_string(i))) return "add " + std::to_string(i);
+    for (int i = 0; i < Files; ++i) {
+        const std::string content = "file " + std::to_string(i);
+        if (!set.begin() || !set.write(content.data(), content.size()))
+            return "file " + std::to_string(i) + ": " + std::strerror(set.error());
+    }
+    if (!set.commit()) return std::string("commit: ") + std::strerror(set.error());
+    auto names = std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+    if (names != Files) return std::to_string(names) + " names";
+    for (int i = 0; i < Files; ++i) {
+        std::ifstream in(dir + "/f" + std::to_string(i));
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        if (content != "file " + std::to_string(i)) return "content of f" + std::to_string(i);
+    }
+    return "";
+}
+
+}  // namespace
+
+// More files than descriptors: the soft limit is raised to the hard one,
+// and beyond half of that the files complete so far are named and closed.
+// A hard limit cannot be raised again, so that case runs in a child.
 TEST_F(SafeFileTest, SetLargerThanTheDescriptorLimit) {
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-    struct rlimit low = old;
-    low.rlim_cur = 32;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    struct Restore {
-        rlimit limit;
-        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
-    } restore{old};
-    constexpr int Files = 100;
-    SafeFileSet set;
-    for (int i = 0; i < Files; ++i) ASSERT_TRUE(set.add(at("f" + std::to_string(i)))) << i;
-    for (int i = 0; i < Files; ++i) {
-        ASSERT_TRUE(set.begin()) << i << ": " << std::strerror(set.error());
-        const std::string content = "file " + std::to_string(i);
-        ASSERT_TRUE(set.write(content.data(), content.size()));
+    makeDir("soft");
+    EXPECT_EQ(writeSetUnderLimit(at("soft"), 32, old.rlim_max), "");
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    makeDir("hard");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string problem = writeSetUnderLimit(at("hard"), 32, 32);
+        if (::write(report[1], problem.data(), problem.size()) < 0) ::_exit(2);
+        ::_exit(0);
     }
-    ASSERT_TRUE(set.commit()) << std::strerror(set.error());
-    for (int i = 0; i < Files; ++i) EXPECT_EQ(contentOf("f" + std::to_string(i)), "file " + std::to_string(i));
-    EXPECT_EQ(entriesOf(dir_).size(), static_cast<std::size_t>(Files));
+    ::close(report[1]);
+    std::string problem;
+    char buf[256];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(problem, "") << "hard limit 32";
 }
 
 // One name that cannot be written refuses the whole set before anything is
@@ -372,31 +409,42 @@ pid_t killedChild(Body body) {
 
 }  // namespace
 
-// A run killed while it writes leaves nothing where unnamed files exist; a
-// file already complete, or any file where they do not, keeps a name that
-// the next write into the directory recognises as stale and removes.
+// A run killed while it writes leaves nothing where unnamed files exist.
+// Named temporary files are left where they do not, and beyond the
+// descriptors a set may hold; the next write into the directory recognises
+// them as stale and removes them.
 TEST_F(SafeFileTest, KilledRunsLeaveNothingOrWhatTheNextWriteRemoves) {
     const std::string page(4096, 'k');
-    for (bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+    const struct {
+        const char* label;
+        bool named;
+        rlim_t limit;  // soft and hard in the child; 0 keeps them
+        std::size_t left;
+    } cases[] = {
+        {"unnamed temporary files", false, 0, 0},
+        {"named temporary files", true, 0, 1 + 20},
+        // Half of 24 descriptors held: 7 of the 19 complete files are named.
+        {"more files than descriptors", false, 24, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         makeFile("old.ico", "old");
         killedChild([&] {
-            useNamedTempsOnly(named);
+            useNamedTempsOnly(c.named);
+            if (c.limit) {
+                struct rlimit low = {c.limit, c.limit};
+                if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(1);
+            }
             SafeFile f;
             if (!f.begin(at("old.ico")) || !f.write(page.data(), page.size())) ::_exit(1);
+            SafeFileSet set;  // twenty files, all but the last complete
+            for (int i = 0; i < 20; ++i)
+                if (!set.add(at("f" + std::to_string(i)))) ::_exit(1);
+            for (int i = 0; i < 20; ++i)
+                if (!set.begin() || !set.write("x", 1)) ::_exit(1);
             die();
         });
-        EXPECT_EQ(entriesOf(dir_).size(), named ? 2u : 1u);
-        killedChild([&] {
-            useNamedTempsOnly(named);
-            SafeFileSet set;
-            if (!set.add(at("a")) || !set.add(at("b")) || !set.begin() || !set.write("a", 1) || !set.begin())
-                ::_exit(1);
-            die();
-        });
-        // a's complete file, and b's while it was written where it had a name;
-        // the first child's was stale by then and went.
-        EXPECT_EQ(entriesOf(dir_).size(), named ? 3u : 2u);
+        EXPECT_EQ(entriesOf(dir_).size(), 1 + c.left);
         ASSERT_TRUE(writeFile(at("other.ico"), "x"));
         EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"old.ico", "other.ico"}));
         EXPECT_EQ(contentOf("old.ico"), "old");
