@@ -111,7 +111,7 @@ std::string nameFrom(uint8_t seed, std::string_view& rest) {
         name += Alphabet[static_cast<uint8_t>(rest.front()) % (sizeof Alphabet - 1)];
         rest.remove_prefix(1);
     }
-    if (name.empty() || name == "." || name == "..") name = "n";
+    if (name.empty() || name == "." || name == "..") name.assign(1, 'n');
     return name;
 }
 
@@ -122,7 +122,7 @@ void checkFind(const std::string& dos) {
     if (cut == 0 && dos.size() >= 2 && dos[1] == ':') cut = 2;
     std::string pattern = dos.substr(cut);
     std::string dir = hostPath(dos.substr(0, cut));
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) dir.assign(1, '.');
     SearchRec rec;
     int rc = FindFirst(dos, AnyFile, rec);
     struct stat st;
@@ -170,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             uint8_t kind = static_cast<uint8_t>(in[0]) % 4, parent = static_cast<uint8_t>(in[1]),
                     seed = static_cast<uint8_t>(in[2]);
             in.remove_prefix(3);
-            std::string path = dirs[parent % dirs.size()] + "/" + nameFrom(seed, in);
+            std::string path = dirs[parent % dirs.size()];
+            path += '/';
+            path += nameFrom(seed, in);
             if (exists(path)) continue;
             if (kind == 0) {
                 fs::create_directory(path, ec);

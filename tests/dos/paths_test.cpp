@@ -77,7 +77,7 @@ TEST_F(HostPathTest, LeadingSeparatorStartsAtTheRoot) {
     EXPECT_EQ(hostPath("C:/"), "/");
     EXPECT_EQ(hostPath("C:" + dosDir() + "\\ICONS\\lib.ICO"), at("Icons/Lib.ico"));
     EXPECT_EQ(hostPath(dir_ + "/icons/sub"), at("Icons/Sub"));
-    EXPECT_EQ(hostPath("\\" + dosDir().substr(1) + "\\Icons\\none"), at("Icons/none"));
+    EXPECT_EQ(hostPath(dosDir() + "\\Icons\\none"), at("Icons/none"));
 }
 
 TEST_F(HostPathTest, LongNamesAreNeitherCutNorLeftUnmatched) {

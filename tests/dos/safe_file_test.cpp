@@ -439,7 +439,7 @@ TEST_F(SafeFileTest, KilledRunsLeaveNothingOrWhatTheNextWriteRemoves) {
             if (!f.begin(at("old.ico")) || !f.write(page.data(), page.size())) ::_exit(1);
             SafeFileSet set;  // twenty files, all but the last complete
             for (int i = 0; i < 20; ++i)
-                if (!set.add(at("f" + std::to_string(i)))) ::_exit(1);
+                if (!set.add(at(std::string(1, 'f') += std::to_string(i)))) ::_exit(1);
             for (int i = 0; i < 20; ++i)
                 if (!set.begin() || !set.write("x", 1)) ::_exit(1);
             die();
