@@ -7,9 +7,9 @@ namespace vexilo {
 
 IconFileSummary summaryOfSize(uint64_t fileBytes) {
     IconFileSummary s;
-    s.records = static_cast<int64_t>(fileBytes / IconFileRecordSize);
+    s.records = static_cast<int64_t>(fileBytes / IconBytes);
     s.icons = iconCountOf(fileBytes);
-    s.trailingBytes = static_cast<int64_t>(fileBytes % IconFileRecordSize);
+    s.trailingBytes = static_cast<int64_t>(fileBytes % IconBytes);
     return s;
 }
 
@@ -19,7 +19,7 @@ void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons) {
 }
 
 int64_t iconCountOf(uint64_t fileBytes) {
-    uint64_t records = fileBytes / IconFileRecordSize;
+    uint64_t records = fileBytes / IconBytes;
     return records > 0 ? static_cast<int64_t>(records - 1) : 0;
 }
 

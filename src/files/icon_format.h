@@ -12,8 +12,8 @@
 
 namespace vexilo {
 
-inline constexpr std::size_t IconFileRecordSize = 900;
-static_assert(IconFileRecordSize == sizeof(IconImage));
+// The file tool's name for IconBytes, the one record size of icon files.
+inline constexpr std::size_t IconFileRecordSize = IconBytes;
 
 // What `info` reports. Pixels outside 0..16 are counted in the icons only,
 // since the leading record is never loaded.
