@@ -1,6 +1,5 @@
 #include "dos/file_lock.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "dos/host_storage.h"
+#include "dos/own_file.h"
 #include "dos/paths.h"
 #include "dos/runtime_error.h"
 
@@ -16,11 +16,10 @@ namespace vexilo {
 void FileLock::acquire(std::string_view dosName) {
     release();
     const std::string name = hostPath(dosName);
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) {
-        int code = errno;
-        throw RuntimeError{code, "lock of " + name + ": " + std::strerror(code)};
-    }
+    struct stat st {};
+    OwnFileFailure failure;
+    int fd = openOwnFile(name, st, failure);
+    if (fd < 0) throw RuntimeError{failure.code, "lock of " + name + ": " + failure.why};
     if (lockExclusive(fd) != 0) {
         int code = errno;
         ::close(fd);

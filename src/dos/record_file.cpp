@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/own_file.h"
 #include "dos/paths.h"
 #include "dos/runtime_error.h"
 
@@ -32,19 +33,35 @@ RecordFile::~RecordFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordFile::fail(const char* operation, int code) const {
-    throw RuntimeError{code, std::string(operation) + " of " + hostName_ + ": " + describe(code)};
+void RecordFile::fail(const char* operation, int code) const { fail(operation, code, describe(code)); }
+
+void RecordFile::fail(const char* operation, int code, const std::string& why) const {
+    throw RuntimeError{code, std::string(operation) + " of " + hostName_ + ": " + why};
 }
 
 void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    identified_ = false;
     hostName_ = hostPath(dosName);
     recordSize_ = recordSize;
     if (!usableName(hostName_) || recordSize == 0) fail("create", EINVAL);
-    int fd = ::open(hostName_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail("create", errno);
+    // Emptied only once it is known to be a regular file of its own: a link
+    // would empty its target (or create one), and a device such as
+    // /dev/zero would read as records nobody wrote.
+    struct stat st {};
+    OwnFileFailure failure;
+    int fd = openOwnFile(hostName_, st, failure);
+    if (fd < 0) fail("create", failure.code, failure.why);
+    if (::ftruncate(fd, 0) != 0) {
+        int code = errno;
+        ::close(fd);
+        fail("create", code);
+    }
     fd_ = fd;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    identified_ = true;
     position_ = 0;
     sizeBytes_ = 0;
 }
@@ -56,6 +73,7 @@ bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool wri
 bool RecordFile::tryOpenHost(const std::string& hostName, uint32_t recordSize, bool writable) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    identified_ = false;
     hostName_ = hostName;
     recordSize_ = recordSize;
     if (!usableName(hostName_) || recordSize == 0) return false;
@@ -69,6 +87,9 @@ bool RecordFile::tryOpenHost(const std::string& hostName, uint32_t recordSize, b
         return false;
     }
     fd_ = fd;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    identified_ = true;
     position_ = 0;
     sizeBytes_ = st.st_size;
     return true;
@@ -115,6 +136,7 @@ int32_t RecordFile::readRecords(void* records, int32_t maxRecords) {
             if (errno == EINTR) continue;
             fail("read", errno);
         }
+        ++transfers_;
         if (n == 0) break;  // the file was cut short since it was opened
         got += static_cast<std::size_t>(n);
     }
@@ -124,19 +146,23 @@ int32_t RecordFile::readRecords(void* records, int32_t maxRecords) {
     return static_cast<int32_t>(whole);
 }
 
-void RecordFile::write(const void* record) {
+void RecordFile::write(const void* record) { writeRecords(record, 1); }
+
+void RecordFile::writeRecords(const void* records, int32_t count) {
     if (fd_ < 0) fail("write", EBADF);
+    if (count < 1) fail("write", EINVAL);
     // Writing past the end would fill the gap with zero bytes, records that
     // nobody wrote (all-black live icons); only the end itself may grow.
     if (position_ > sizeBytes_) fail("write", EINVAL);
-    const auto* p = static_cast<const char*>(record);
-    std::size_t left = recordSize_;
+    const auto* p = static_cast<const char*>(records);
+    std::size_t left = static_cast<std::size_t>(count) * recordSize_;
     while (left > 0) {
         ssize_t n = ::pwrite(fd_, p, left, position_);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("write", errno);
         }
+        ++transfers_;
         if (n == 0) fail("write", ShortWriteError);
         p += n;
         position_ += n;
@@ -145,14 +171,23 @@ void RecordFile::write(const void* record) {
     if (position_ > sizeBytes_) sizeBytes_ = position_;
 }
 
-void eraseFile(std::string_view dosName) {
-    std::string name = hostPath(dosName);
-    int code = 0;
-    if (!usableName(name))
-        code = EINVAL;
-    else if (::unlink(name.c_str()) != 0)
-        code = errno;
-    if (code) throw RuntimeError{code, "erase of " + name + ": " + std::strerror(code)};
+bool RecordFile::nameStillOurs() const {
+    struct stat st {};
+    return identified_ && ::lstat(hostName_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+void RecordFile::erase() {
+    if (fd_ >= 0) fail("erase", EBUSY);
+    if (!identified_) fail("erase", EBADF);
+    // The check and the unlink are two steps; between them only a program
+    // that ignores the lock on our file could put another one there.
+    struct stat st {};
+    if (::lstat(hostName_.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;  // gone already: nothing of ours to delete
+        fail("erase", errno);
+    }
+    if (st.st_dev != device_ || st.st_ino != inode_) return;  // someone else's now
+    if (::unlink(hostName_.c_str()) != 0) fail("erase", errno);
 }
 
 }  // namespace vexilo

@@ -1,6 +1,8 @@
 // Files of fixed-size records. Every failure throws RuntimeError.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +16,9 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Creates (empties) the file named by the DOS path, open for reading and writing.
+    // Creates (empties) the file named by the DOS path, open for reading and
+    // writing. Only a regular file of that very name is used: a symbolic link,
+    // a directory, a FIFO or a device there is reported and left untouched.
     void create(std::string_view dosName, uint32_t recordSize);
     // Opens an existing file; false when it cannot be opened (nothing thrown).
     bool tryOpen(std::string_view dosName, uint32_t recordSize, bool writable);
@@ -31,11 +35,25 @@ public:
     int32_t readRecords(void* records, int32_t maxRecords);
     void closeQuietly() noexcept;  // for unwinding: no report
     void write(const void* record);
+    // Writes count records from the position on in one go; the position
+    // advances past them.
+    void writeRecords(const void* records, int32_t count);
+
+    // Deletes the file by its name once it is closed, but only while that
+    // name still names the file this object created or opened: a file put
+    // in its place by someone else is left alone, and a name already gone is
+    // no error.
+    void erase();
+    // Whether the name still names the file this object created or opened.
+    bool nameStillOurs() const;
 
     const std::string& hostName() const { return hostName_; }
+    // System calls that moved records, counted for the benchmarks.
+    uint64_t transfers() const { return transfers_; }
 
 private:
     [[noreturn]] void fail(const char* operation, int code) const;
+    [[noreturn]] void fail(const char* operation, int code, const std::string& why) const;
 
     int fd_ = -1;
     uint32_t recordSize_ = 0;
@@ -44,9 +62,11 @@ private:
     int64_t position_ = 0;
     int64_t sizeBytes_ = 0;
     std::string hostName_;
+    // The identity of the file behind the descriptor, kept after closing.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool identified_ = false;
+    uint64_t transfers_ = 0;
 };
-
-// Deletes the file named by the DOS path; throws RuntimeError on failure.
-void eraseFile(std::string_view dosName);
 
 }  // namespace vexilo

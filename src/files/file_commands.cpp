@@ -4,6 +4,7 @@
 // program.
 #include "files/file_commands.h"
 
+#include <array>
 #include <string_view>
 
 #include "files/file_list.h"
@@ -19,6 +20,10 @@ namespace vexilo {
 namespace {
 
 constexpr int32_t IconsPerFile = 60;
+
+// Icons that Load writes to the work file in one go.
+constexpr int32_t LoadBlockIcons = 256;
+std::array<IconRecord, LoadBlockIcons> loadBlock;
 constexpr uint8_t RedrawAll = 255;
 
 // Whatever cuts a command short (a work-file error, a close request during
@@ -116,7 +121,10 @@ void saveLibrary() {
         ++written;
     }
     if (ok) ok = commitIconFiles();
-    if (!ok) beep();
+    if (ok)
+        markLibrarySaved();
+    else
+        beep();
 
     ClearViewPort();
     fullScreen();
@@ -146,11 +154,19 @@ void loadIconFile() {
         beep();
     } else {
         showProgress("READING ");
+        // The icons reach the work file a block at a time; each still passes
+        // through recordBuffer, which ends as the last one read.
+        int32_t pending = 0;
         for (int32_t k = 1; k < iconFileSize(); ++k) {
             readIconFileRecord(k);
             recordBuffer.deleted = 0;
-            appendIcon();
+            loadBlock[static_cast<std::size_t>(pending++)] = recordBuffer;
+            if (pending == LoadBlockIcons) {
+                appendIcons(loadBlock.data(), pending);
+                pending = 0;
+            }
         }
+        appendIcons(loadBlock.data(), pending);
         closeIconFile();
     }
     fullScreen();

@@ -47,6 +47,7 @@ void clearLibrary() {
     OutTextXY(1, 1, "Clearing Icons...");
     closeWorkFile();
     createWorkFile();
+    markLibraryChanged();
     ClearViewPort();
     selectedIcon = 1;
 }

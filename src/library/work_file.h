@@ -1,12 +1,24 @@
 // The work file: the library as 901-byte records, icon n is record n-1.
 // Every failure ends the program through RuntimeError.
+//
+// Records move in blocks: a read brings the icons after the one asked for
+// into a read-ahead block, so that a full redraw or a Save costs a few reads
+// instead of one per icon. Every write goes to the file at once and into
+// that block, so the block never differs from the file; recordBuffer still
+// holds exactly the record each operation below names.
 #pragma once
 
 #include <cstdint>
 
+#include "library/icon_record.h"
+
 namespace vexilo {
 
 inline constexpr const char* workFileName = "TempSprt.A#$";
+
+// Icons a read brings in at most: a whole grid, so that a redraw of it
+// is one read.
+inline constexpr int32_t ReadAheadIcons = 273;
 
 // Claims the work file for this run before anything reads or empties it: a
 // second program started in the same directory ends with a runtime error
@@ -20,6 +32,27 @@ void readIcon(int32_t n);   // into recordBuffer; only when iconExists(n)
 void writeIcon(int32_t n);  // recordBuffer over record n-1
 void appendIcon();          // recordBuffer as icon iconCount()+1
 void closeWorkFile();
-void eraseWorkFile();       // the file must be closed
+// Erases the closed work file, unless its name no longer names the file this
+// run created (deleted and made again by another run): that one stays.
+void eraseWorkFile();
+// Whether the work file's name still names the file this run created.
+bool workFileNameStillOurs();
+
+// Block transfers, recordBuffer untouched. readIcons reads icons first ..
+// into records, at most maxRecords and no further than the last icon, in one
+// go; first must exist. Returns how many. appendIcons writes count records
+// as icons iconCount()+1 .. in one go.
+int32_t readIcons(int32_t first, IconRecord* records, int32_t maxRecords);
+void appendIcons(const IconRecord* records, int32_t count);
+
+// Whether the library changed since it was created or last saved whole:
+// every write to it (Add blank, Delete, Undelete, the editor's save, Load)
+// and Clear make it changed; a whole Save that succeeded makes it unchanged.
+bool unsavedChanges();
+void markLibraryChanged();
+void markLibrarySaved();
+
+// System calls that moved records of the work file so far (benchmarks).
+uint64_t workFileTransfers();
 
 }  // namespace vexilo

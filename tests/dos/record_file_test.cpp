@@ -1,16 +1,19 @@
 #include "dos/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "dos/runtime_error.h"
 #include "dos/temp_dir.h"
+#include "shell/run_program.h"
 
 namespace vexilo {
 namespace {
@@ -126,13 +129,113 @@ TEST_F(RecordFileTest, SeekOutsideTheFileFailsOnUse) {
     EXPECT_EQ(f.size(), 1);
 }
 
-TEST_F(RecordFileTest, FullDeviceGivesTheSystemCodeAndNames) {
+TEST_F(RecordFileTest, FullDiskGivesTheSystemCodeAndNames) {
+    testing::SmallDisk disk(at("FULL"), "4k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(disk.error());
     RecordFile f;
-    f.create("/dev/full", Rec);
-    RuntimeError e = thrownBy([&] { f.write(filled('a').data()); });
+    f.create("FULL\\f.ico", Rec);
+    RuntimeError e = thrownBy([&] {
+        for (int i = 0; i < 10; ++i) f.write(filled('a').data());
+    });
     EXPECT_EQ(e.code, ENOSPC);
-    EXPECT_EQ(e.place, std::string("write of /dev/full: ") + std::strerror(ENOSPC));
-    EXPECT_EQ(runtimeErrorReport(e), "Runtime error 28 at write of /dev/full: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_EQ(e.place, std::string("write of FULL/f.ico: ") + std::strerror(ENOSPC));
+    EXPECT_EQ(runtimeErrorReport(e),
+              "Runtime error 28 at write of FULL/f.ico: " + std::string(std::strerror(ENOSPC)));
+}
+
+// The file the program keeps for itself is never reached through a link and
+// is only ever a regular file: whatever else has its name is reported and
+// left exactly as it was, and nothing is created anywhere.
+TEST_F(RecordFileTest, CreateTakesOnlyARegularFileOfItsOwn) {
+    makeFile("target.ico", std::string(1800, 't'));
+    ASSERT_EQ(symlink("target.ico", "link.ico"), 0);
+    ASSERT_EQ(symlink("nowhere.ico", "dangling.ico"), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.ico"), 0);
+    ASSERT_EQ(mkfifo("pipe.ico", 0644), 0);
+    makeDir("dir.ico");
+    const struct {
+        const char* name;
+        int code;
+        const char* why;
+    } cases[] = {
+        {"link.ico", ELOOP, "a symbolic link, not followed"},
+        {"dangling.ico", ELOOP, "a symbolic link, not followed"},
+        {"zero.ico", ELOOP, "a symbolic link, not followed"},
+        {"pipe.ico", EINVAL, "not a regular file"},
+        {"/dev/full", EINVAL, "not a regular file"},
+        {"dir.ico", EISDIR, std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        RecordFile f;
+        RuntimeError e = thrownBy([&] { f.create(c.name, Rec); });
+        EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.place, std::string("create of ") + c.name + ": " + c.why);
+        EXPECT_FALSE(f.isOpen());
+    }
+    EXPECT_EQ(contentOf("target.ico"), std::string(1800, 't'));
+    EXPECT_FALSE(std::filesystem::exists("nowhere.ico"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.ico"));
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.ico"));
+}
+
+TEST_F(RecordFileTest, WritesABlockOfRecordsInOneCall) {
+    RecordFile f;
+    f.create("f.ico", Rec);
+    std::string block = std::string(Rec, 'a') + std::string(Rec, 'b') + std::string(Rec, 'c');
+    const uint64_t before = f.transfers();
+    f.writeRecords(block.data(), 3);
+    EXPECT_EQ(f.transfers() - before, 1u);
+    EXPECT_EQ(f.size(), 3);
+    EXPECT_EQ(thrownBy([&] { f.writeRecords(block.data(), 0); }).code, EINVAL);
+    f.close();
+    EXPECT_EQ(contentOf("f.ico"), block);
+}
+
+// Erase deletes the file by its name only while that name still names the
+// file created: what another program has put there since stays.
+TEST_F(RecordFileTest, EraseOnlyTheFileItCreated) {
+    const struct {
+        const char* what;
+        void (*meanwhile)();
+        bool leftBehind;
+    } cases[] = {
+        {"untouched", [] {}, false},
+        {"removed", [] { ASSERT_EQ(unlink("work.dat"), 0); }, false},
+        {"made anew by another run",
+         [] {
+             ASSERT_EQ(unlink("work.dat"), 0);
+             makeFile("work.dat", "theirs");
+         },
+         true},
+        {"renamed over",
+         [] {
+             makeFile("other", "theirs");
+             ASSERT_EQ(rename("other", "work.dat"), 0);
+         },
+         true},
+        {"a directory now",
+         [] {
+             ASSERT_EQ(unlink("work.dat"), 0);
+             makeDir("work.dat");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("work.dat");
+        RecordFile f;
+        f.create("work.dat", Rec);
+        f.write(filled('m').data());
+        c.meanwhile();
+        EXPECT_EQ(thrownBy([&] { f.erase(); }).code, EBUSY) << "still open";
+        f.close();
+        f.erase();
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status("work.dat")), c.leftBehind);
+        if (c.leftBehind && std::filesystem::is_regular_file("work.dat")) {
+            EXPECT_EQ(contentOf("work.dat"), "theirs");
+        }
+        f.erase();  // a second time: nothing more to do
+    }
 }
 
 TEST_F(RecordFileTest, TryOpenRefusesWhatIsNotAnExistingFile) {
@@ -183,10 +286,16 @@ TEST_F(RecordFileTest, CreateAndEraseFailuresThrow) {
     EXPECT_EQ(e.code, ENOTDIR);
     EXPECT_EQ(e.place, std::string("create of plain/x.ico: ") + std::strerror(ENOTDIR));
     EXPECT_EQ(thrownBy([&] { f.create("dir", Rec); }).code, EISDIR);
-    EXPECT_EQ(thrownBy([&] { eraseFile("missing"); }).code, ENOENT);
-    EXPECT_NE(thrownBy([&] { eraseFile("dir"); }).code, 0);
-    eraseFile("PLAIN");
-    EXPECT_FALSE(std::filesystem::exists("plain"));
+    EXPECT_EQ(thrownBy([&] { f.erase(); }).code, EBADF) << "nothing created to erase";
+    // A directory whose entries cannot change: the unlink itself fails.
+    testing::SmallDisk disk(at("RO"), "4k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(disk.error());
+    f.create("RO\\f.ico", Rec);
+    f.close();
+    ASSERT_EQ(::mount(nullptr, at("RO").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    e = thrownBy([&] { f.erase(); });
+    EXPECT_EQ(e.code, EROFS);
+    EXPECT_EQ(e.place, std::string("erase of RO/f.ico: ") + std::strerror(EROFS));
 }
 
 TEST_F(RecordFileTest, OperationsOnAClosedFileThrow) {

@@ -148,9 +148,9 @@ TEST(Faults, WorkFileOnAFullDiskEndsWithRuntimeError28) {
     EXPECT_LT(size, 901u * 80);
 }
 
-// The same through /dev/full, which needs no mount: the work file's name is
-// a link to it, so every write of a record fails at once.
-TEST(Faults, WorkFileOnDevFullEndsWithRuntimeError28) {
+// A link named like the work file, here to /dev/full, is never written
+// through: the start ends with the report and leaves the link as it is.
+TEST(Faults, WorkFileNameThatIsALinkEndsTheStartUntouched) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
     makeWorkspace(dir);
@@ -161,8 +161,10 @@ TEST(Faults, WorkFileOnDevFullEndsWithRuntimeError28) {
     options.args = {"add.replay"};
     testing::RunResult r = testing::runBinary(VEXILO_REPLAY_BIN, options);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
-    EXPECT_EQ(r.exitCode, 28);
-    EXPECT_TRUE(r.out.find("Runtime error 28 at ") != std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, ELOOP);
+    EXPECT_EQ(r.out, bannerLines + "Runtime error " + std::to_string(ELOOP) +
+                         " at lock of TempSprt.A#$: a symbolic link, not followed\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / WorkFile));
 }
 
 // Save onto a full disk: one beep, the program goes on, and the file saved

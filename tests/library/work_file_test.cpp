@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -161,7 +162,24 @@ TEST_F(WorkFileTest, ClearThenQuitCycle) {
     closeWorkFile();  // Quit
     eraseWorkFile();
     EXPECT_FALSE(std::filesystem::exists(workFileName));
-    EXPECT_EQ(thrownBy([] { eraseWorkFile(); }).code, ENOENT);
+    eraseWorkFile();  // gone already: nothing of this run's left to erase
+}
+
+// A second run started after the work file was deleted under the first one
+// makes its own; the first one's Quit must leave that one alone.
+TEST_F(WorkFileTest, QuitErasesOnlyThisRunsWorkFile) {
+    claimWorkFile();
+    createWorkFile();
+    fillBuffer(1);
+    appendIcon();
+    EXPECT_TRUE(workFileNameStillOurs());
+    std::filesystem::remove(workFileName);
+    makeFile(workFileName, std::string(901, 'x'));  // the second run's library
+    EXPECT_FALSE(workFileNameStillOurs());
+    closeWorkFile();
+    eraseWorkFile();
+    releaseWorkFile();
+    EXPECT_EQ(onDisk(), std::string(901, 'x'));
 }
 
 TEST_F(WorkFileTest, MisuseNeverCorruptsTheFile) {
@@ -183,13 +201,98 @@ TEST_F(WorkFileTest, UnwritableWorkFileEndsWithTheSystemCode) {
     EXPECT_NE(e.place.find(workFileName), std::string::npos) << e.place;
     std::filesystem::remove(workFileName);
 
+    // Through a link every write would go to the link's target: refused.
     ASSERT_EQ(symlink("/dev/full", workFileName), 0);
+    e = thrownBy([] { createWorkFile(); });
+    EXPECT_EQ(e.code, ELOOP);
+    EXPECT_EQ(runtimeErrorReport(e),
+              "Runtime error " + std::to_string(ELOOP) + " at create of TempSprt.A#$: a symbolic link, not followed");
+}
+
+// Reads bring a block of icons in; every write reaches both the file and
+// that block, so what is read is always what the file holds.
+TEST_F(WorkFileTest, ReadAheadNeverShowsAStaleIcon) {
     createWorkFile();
-    makeBlank(recordBuffer);
-    e = thrownBy([] { appendIcon(); });
-    EXPECT_EQ(e.code, ENOSPC);
-    EXPECT_EQ(runtimeErrorReport(e).rfind("Runtime error 28 at write of TempSprt.A#$: ", 0), 0u)
-        << runtimeErrorReport(e);
+    for (int n = 1; n <= 300; ++n) {
+        fillBuffer(static_cast<uint8_t>(n % 200));
+        appendIcon();
+    }
+    const uint64_t before = workFileTransfers();
+    for (int n = 1; n <= ReadAheadIcons; ++n) {
+        readIcon(n);
+        ASSERT_EQ(recordBuffer.pixels.bytes[0], n % 200) << n;
+    }
+    EXPECT_EQ(workFileTransfers() - before, 1u) << "a grid's worth of icons in one read";
+
+    fillBuffer(77, 1);
+    writeIcon(5);  // inside the block
+    fillBuffer(0);
+    readIcon(5);
+    EXPECT_EQ(recordBuffer.pixels.bytes[0], 77);
+    EXPECT_EQ(recordBuffer.deleted, 1);
+    readIcon(300);  // outside it: read from the file
+    EXPECT_EQ(recordBuffer.pixels.bytes[0], 100);
+    readIcon(6);
+    EXPECT_EQ(recordBuffer.pixels.bytes[0], 6);
+
+    // Clear empties the file; nothing of the old block may come back.
+    closeWorkFile();
+    createWorkFile();
+    fillBuffer(9);
+    appendIcon();
+    fillBuffer(0);
+    readIcon(1);
+    EXPECT_EQ(recordBuffer.pixels.bytes[0], 9);
+}
+
+TEST_F(WorkFileTest, BlockTransfersLeaveTheBufferAlone) {
+    createWorkFile();
+    std::array<IconRecord, 4> block{};
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i].pixels.bytes.fill(static_cast<uint8_t>(i + 1));
+        block[i].deleted = i == 2 ? 1 : 0;
+    }
+    fillBuffer(42);
+    const uint64_t before = workFileTransfers();
+    appendIcons(block.data(), 4);
+    EXPECT_EQ(workFileTransfers() - before, 1u);
+    appendIcons(block.data(), 0);  // nothing to write
+    EXPECT_EQ(iconCount(), 4);
+    std::array<IconRecord, 4> back{};
+    EXPECT_EQ(readIcons(2, back.data(), 4), 3) << "no further than the last icon";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back[i].pixels.bytes[0], i + 2);
+        EXPECT_EQ(back[i].deleted, i == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(recordBuffer.pixels.bytes[0], 42);
+    EXPECT_EQ(thrownBy([&] { readIcons(5, back.data(), 4); }).code, ShortReadError);
+}
+
+// Which operations leave the library with changes that only the work file holds.
+TEST_F(WorkFileTest, UnsavedChangesFollowTheWrites) {
+    const struct {
+        const char* what;
+        void (*op)();
+        bool changed;
+    } cases[] = {
+        {"read", [] { readIcon(1); }, false},
+        {"appended", [] { appendIcon(); }, true},
+        {"appended a block", [] { appendIcons(&recordBuffer, 1); }, true},
+        {"rewritten", [] { writeIcon(1); }, true},
+        {"saved after a change", [] { appendIcon(); markLibrarySaved(); }, false},
+        {"changed after a save", [] { markLibrarySaved(); writeIcon(1); }, true},
+        {"emptied again", [] { appendIcon(); closeWorkFile(); createWorkFile(); }, false},
+    };
+    for (const auto& c : cases) {
+        createWorkFile();
+        EXPECT_FALSE(unsavedChanges()) << "a new library has nothing to lose";
+        fillBuffer(3);
+        appendIcon();  // the icon the cases read and rewrite
+        markLibrarySaved();
+        c.op();
+        EXPECT_EQ(unsavedChanges(), c.changed) << c.what;
+        closeWorkFile();
+    }
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ const StartCase startCases[] = {
      invalidPathLines, 2},
     {"LongLineTailIsNoLine", Config::Text, longLine(";", 300, "PATH=NOPE") + "\r\n", "key q\n", "", 0},
     {"CrOnly", Config::Text, "PATH=NOPE\rPATH=ICONS\r", "key q\n", "", 0},
-    // A bare LF is a character: the one line names a directory that does not exist.
-    {"LfOnly", Config::Text, "PATH=NOPE\nPATH=ICONS\n", "key q\n", invalidPathLines, 2},
+    // A file from a Linux editor: LF alone ends a line too, so the last line counts.
+    {"LfOnly", Config::Text, "PATH=NOPE\nPATH=ICONS\n", "key q\n", "", 0},
     // The LF after CR belongs to the line end, so the second line starts with PATH=.
     {"CrLf", Config::Text, "PATH=NOPE\r\nPATH=ICONS", "key q\n", "", 0},
     {"CtrlZEndsFile", Config::Text, "PATH=ICONS\r\n\x1aPATH=NOPE\r\n", "key q\n", "", 0},
@@ -213,8 +213,9 @@ TEST_F(LeftOver, WorkFileInUseByAnotherRunIsLeftAlone) {
     EXPECT_EQ(dir.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
 }
 
-TEST_F(LeftOver, FifoInItsPlaceIsNoWorkFileToRecover) {
-    // Opening a FIFO to read it waits for a writer: the start must not hang.
+TEST_F(LeftOver, FifoInItsPlaceEndsTheStartUntouched) {
+    // Opening a FIFO to read it waits for a writer: the start must not hang,
+    // and a FIFO is no work file: it is reported and stays.
     ASSERT_EQ(::mkfifo((dir / WorkFile).c_str(), 0644), 0);
     dir.write("test.replay", "key q\n");
     RunOptions options;
@@ -222,9 +223,10 @@ TEST_F(LeftOver, FifoInItsPlaceIsNoWorkFileToRecover) {
     options.args = {"test.replay"};
     RunResult r = runBinary(VEXILO_REPLAY_BIN, options, 10000);
     ASSERT_TRUE(r.exited) << "timed out " << r.timedOut;
-    EXPECT_EQ(r.out, bannerLines);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_FALSE(dir.exists(WorkFile));
+    EXPECT_EQ(r.out, bannerLines + "Runtime error " + std::to_string(EINVAL) +
+                         " at lock of TempSprt.A#$: not a regular file\r\n");
+    EXPECT_EQ(r.exitCode, EINVAL);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / WorkFile));
     EXPECT_TRUE(dir.list("ICONS").empty());
 }
 
