@@ -1,5 +1,9 @@
 #include "shell/config.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace vexilo {
 
 namespace {
@@ -46,14 +50,28 @@ void ConfigReader::feed(std::string_view bytes) {
         bool lfOfLineEnd = afterCr_ && c == Lf;
         afterCr_ = false;
         if (lfOfLineEnd) continue;
-        if (c == Cr) {
+        // A lone LF ends a line too, so that a file from a Linux editor
+        // reads as its lines rather than as one.
+        if (c == Cr || c == Lf) {
             endLine();
-            afterCr_ = true;
+            afterCr_ = c == Cr;
             continue;
         }
         // A full line drops the rest up to its end, as a 255-character read does.
         line_.push_back(c);
     }
+}
+
+int ConfigReader::readFrom(int fd) {
+    char chunk[512];
+    while (!ended_) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        feed(std::string_view(chunk, static_cast<std::size_t>(n)));
+    }
+    return 0;
 }
 
 ShortString ConfigReader::finish() {

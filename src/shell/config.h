@@ -9,11 +9,15 @@
 namespace vexilo {
 
 // The configuration text taken in pieces, as the file is read: lines end at
-// CR (an LF right after it belongs to it), byte 26 ends the text, only the
+// CR, at LF, or at CR LF (one line end), byte 26 ends the text, only the
 // first 255 characters of a line count. The last "PATH=" line wins.
 class ConfigReader {
 public:
     void feed(std::string_view bytes);
+    // Feeds what the descriptor gives up to its end or the byte 26, and no
+    // further. Returns 0, or the errno of a failed read.
+    int readFrom(int fd);
+    bool ended() const { return ended_; }
     // The icon directory after the last piece, completed.
     ShortString finish();
 

@@ -109,17 +109,9 @@ void readConfiguration() {
         throw ProgramExit{ExitSetupFailed};
     }
     ConfigReader reader;
-    char chunk[512];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            configFileError("read", name, code);
-        }
-        if (n == 0) break;
-        reader.feed(std::string_view(chunk, static_cast<std::size_t>(n)));
+    if (int code = reader.readFrom(fd)) {
+        ::close(fd);
+        configFileError("read", name, code);
     }
     if (::close(fd) != 0 && errno != EINTR) configFileError("close", name, errno);
     iconDir = reader.finish();

@@ -1,6 +1,11 @@
 // The configuration text to the icon directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "shell/config.h"
@@ -57,11 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"PATH=A\r\nPATH=B\r\n", "B\\"},
         ConfigCase{"PATH=A\r\nPATH=\r\n", "\\"},
         ConfigCase{"PATH=A\r\n;PATH=B\r\nX=1\r\n", "A\\"},
-        // Line ends: CR alone, CR LF, a bare LF is a character, ^Z ends the file.
+        // Line ends: CR alone, CR LF, LF alone; ^Z ends the file.
         ConfigCase{"PATH=A\rPATH=B", "B\\"},
         ConfigCase{"PATH=A\r\nPATH=B", "B\\"},
-        ConfigCase{"PATH=A\r\n\nPATH=B", "A\\"},
-        ConfigCase{"PATH=A\nPATH=B", "A\nPATH=B\\"},
+        ConfigCase{"PATH=A\r\n\nPATH=B", "B\\"},
+        ConfigCase{"PATH=A\nPATH=B", "B\\"},
+        ConfigCase{"PATH=A\n\rPATH=B\n", "B\\"},
+        ConfigCase{"PATH=A\nPATH=\n", "\\"},
+        ConfigCase{"PATH=A\n;PATH=B\nX=1\n", "A\\"},
+        ConfigCase{L255 + "TAIL\nPATH=B\n", "B\\"},
         ConfigCase{"PATH=A\r\r\nPATH=B", "B\\"},
         ConfigCase{"PATH=A\x1aPATH=B\r\n", "A\\"},
         ConfigCase{"PATH=A\r\n\x1a\r\nPATH=B\r\n", "A\\"},
@@ -81,6 +90,32 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"PATH=\\\\\\\r\n", "\\\\\\"},
         ConfigCase{"PATH=\\\r\n", "\\"},
         ConfigCase{"PATH=A/\r\n", "A/\\"}));
+
+// Nothing after the end-of-text byte is read: a huge or endless file behind
+// it costs nothing. The pipe still holds what follows the block that had it,
+// and, being non-blocking and never closed, would fail a further read.
+TEST(ConfigReader, ReadsNoFurtherThanTheEndOfText) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    std::string text = "PATH=A\r\n\x1aPATH=B\r\n";
+    text += std::string(8000 - text.size(), 'x');
+    ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ConfigReader reader;
+    EXPECT_EQ(reader.readFrom(fds[0]), 0);
+    EXPECT_TRUE(reader.ended());
+    int left = 0;
+    ASSERT_EQ(::ioctl(fds[0], FIONREAD, &left), 0);
+    EXPECT_GT(left, 7000);
+    EXPECT_EQ(reader.finish().view(), "A\\");
+
+    // Without the byte the text goes on to the end of the file; a failed read
+    // is reported.
+    ConfigReader open;
+    EXPECT_EQ(open.readFrom(fds[0]), EAGAIN) << "the rest of the pipe, then no end";
+    ::close(fds[1]);
+    ::close(fds[0]);
+}
 
 TEST(CompleteIconDir, OnlyFirstPairReduced) {
     struct {
