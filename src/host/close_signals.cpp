@@ -15,6 +15,7 @@ void installCloseSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal or the session went
 }
 
 bool closeRequested() { return closeFlag != 0; }

@@ -1,5 +1,6 @@
-// Close requests from outside the window: SIGINT and SIGTERM set a flag that
-// every host checks, so the program shuts down in order instead of dying.
+// Close requests from outside the window: SIGINT, SIGTERM and SIGHUP set a
+// flag that every host checks, so the program shuts down in order instead of
+// dying.
 #pragma once
 
 namespace vexilo {

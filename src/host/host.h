@@ -28,7 +28,7 @@ struct Frame {
     uint64_t version;       // changes whenever pixels or palette content changed
 };
 
-// A close request (window closed, SIGINT, SIGTERM, end of a script), raised
+// A close request (window closed, SIGINT, SIGTERM, SIGHUP, end of a script), raised
 // from the next input wait so that main can run the orderly shutdown.
 struct HostClosed : std::exception {
     const char* what() const noexcept override { return "host closed"; }

@@ -1,6 +1,9 @@
 #include "shell/program.h"
 
+#include <string>
+
 #include "dos/console.h"
+#include "dos/paths.h"
 #include "dos/runtime_error.h"
 #include "library/command_state.h"
 #include "library/work_file.h"
@@ -37,6 +40,46 @@ void shutDown() {
     leaveGraphics();
 }
 
+// A close request (window closed, a signal, the end of a script) is a Quit,
+// except that a library with unsaved changes must not go with the work file:
+// its live icons are written to a recovery file first. Returns the exit code.
+int closeDown() {
+    if (!workFileOpen || !unsavedChanges()) {
+        shutDown();
+        return 0;
+    }
+    // The recovery reads the work file by its name; a name that someone
+    // else's file has taken since would recover their icons, not ours.
+    if (!workFileNameStillOurs()) {
+        workFileOpen = false;
+        closeWorkFile();
+        releaseWorkFile();
+        leaveGraphics();
+        diagnosticLine(std::string(workFileName) +
+                       " was removed or replaced while the program ran: its unsaved icons could not be kept");
+        return 1;
+    }
+    workFileOpen = false;
+    closeWorkFile();
+    std::string written;
+    int32_t recovered = 0;
+    try {
+        recovered = recoverLeftoverWorkFile(&written, false);
+    } catch (const RuntimeError& e) {
+        // The work file stays: the next start in this directory recovers it.
+        releaseWorkFile();
+        leaveGraphics();
+        diagnosticLine("unsaved icons could not be written (" + e.place + "); they stay in " + workFileName +
+                       " for the next start");
+        return 1;
+    }
+    eraseWorkFile();  // while the lock still keeps other runs away
+    releaseWorkFile();
+    leaveGraphics();
+    if (recovered > 0) diagnosticLine("unsaved icons kept in " + hostPath(written));
+    return 0;
+}
+
 void startAndRun() {
     writeBanner();
     requireMouse();
@@ -71,7 +114,7 @@ int runProgram(Host& h) {
         try {
             startAndRun();
         } catch (const HostClosed&) {
-            shutDown();
+            code = closeDown();
         }
     } catch (const ProgramExit& e) {
         code = e.code;

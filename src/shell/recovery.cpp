@@ -39,7 +39,7 @@ uint32_t firstFreeNumber() {
 
 std::string recoveryFileName() { return recoveryName(firstFreeNumber()); }
 
-int32_t recoverLeftoverWorkFile(std::string* written) {
+int32_t recoverLeftoverWorkFile(std::string* written, bool announce) {
     // At every start: what killed runs left in the icon directory goes.
     removeStaleTemps(hostPath(iconDir));
     RecordFile old;
@@ -76,8 +76,9 @@ int32_t recoverLeftoverWorkFile(std::string* written) {
         };
         if (!out.commitAsNew(nameOf, firstFreeNumber(), claimed)) recoveryFailed(out, target);
         if (written) *written = recoveryName(claimedNumber);
-        diagnosticLine("the icons of a left-over work file were recovered to " + claimed + " (" +
-                       std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
+        if (announce)
+            diagnosticLine("the icons of a left-over work file were recovered to " + claimed + " (" +
+                           std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
     }
     old.close();
     // The library starts empty, and so does the buffer's content.

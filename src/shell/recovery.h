@@ -18,7 +18,9 @@ std::string recoveryFileName();
 // two recoveries into one icon directory get two names, and an existing file
 // is never replaced. A failure to write the recovery file throws RuntimeError
 // naming it, with the work file untouched. Temporary files that killed runs
-// left in the icon directory are removed first.
-int32_t recoverLeftoverWorkFile(std::string* written = nullptr);
+// left in the icon directory are removed first. A line on standard error
+// names the file, unless the caller says it in its own words (announce
+// false).
+int32_t recoverLeftoverWorkFile(std::string* written = nullptr, bool announce = true);
 
 }  // namespace vexilo

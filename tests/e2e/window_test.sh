@@ -5,10 +5,12 @@
 #   under a typed name, quit; the icon file must hold exactly the painted
 #   bytes and the window must show exactly what the replay of the same steps
 #   shows.
-# MODE close-window / destroy-window / sigterm: a close request in the
-#   middle of the editor (a window manager's WM_DELETE_WINDOW, the window
-#   destroyed by another client, SIGTERM) ends the program with 0 and erases
-#   the work file.
+# MODE close-window / destroy-window / sigterm / sighup: a close request in
+#   the middle of the editor (a window manager's WM_DELETE_WINDOW, the window
+#   destroyed by another client, SIGTERM, SIGHUP) after an unsaved Add blank
+#   keeps the library in ICONS/RECOVER1.ico (the edit in progress is
+#   abandoned), says so on standard error, ends with 0 and erases the work
+#   file.
 # MODE record: a session through every command and every editor operation,
 #   held buttons and a fast drag included, recorded with --record; its
 #   replay in a copy of the workspace as it was must save the same files
@@ -455,7 +457,7 @@ record)
     grep -q 'ARROWS.ico' "$work/check.out" || fail "--check did not name the changed file: $(cat "$work/check.out")"
     ;;
 
-close-window | destroy-window | sigterm)
+close-window | destroy-window | sigterm | sighup)
     # shellcheck disable=SC2046
     {
         click $(button_at $ButtonAdd)
@@ -468,13 +470,20 @@ close-window | destroy-window | sigterm)
         "$wm_delete" "$wid" || fail "could not send WM_DELETE_WINDOW"
     elif [[ "$mode" == destroy-window ]]; then
         xdotool windowclose "$wid" || fail "xdotool could not destroy the window"
-    else
+    elif [[ "$mode" == sigterm ]]; then
         kill -TERM "$vexilo_pid"
+    else
+        kill -HUP "$vexilo_pid"
     fi
     wait_exit
     [[ "$exit_code" == 0 ]] || fail "a close request ($mode) in the editor ended with $exit_code, not 0"
     [[ ! -e "$work_file" ]] || fail "the work file is still there after the close request"
-    [[ -z "$(ls "$ws/ICONS")" ]] || fail "files appeared in the icon directory: $(ls "$ws/ICONS")"
+    [[ "$(ls "$ws/ICONS")" == RECOVER1.ico ]] || fail "icon directory holds: $(ls "$ws/ICONS")"
+    # A blank leading record and the one blank icon.
+    head -c 1800 /dev/zero | tr '\0' '\020' >"$work/expected.ico"
+    cmp "$work/expected.ico" "$ws/ICONS/RECOVER1.ico" || fail "RECOVER1.ico does not hold the blank icon"
+    grep -qx "vexilo: unsaved icons kept in ICONS/RECOVER1.ico" "$work/vexilo.err" ||
+        fail "no line on standard error names the recovery file"
     ;;
 
 fast-click)

@@ -3,10 +3,21 @@
 // order of closing the window and reporting a runtime error).
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/close_signals.h"
 #include "host/script_host.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
@@ -112,19 +123,15 @@ TEST_F(Program, QuitRestoresTextModeWithPaletteSet) {
     EXPECT_EQ((std::array<int, 3>{p[6].r, p[6].g, p[6].b}), (std::array<int, 3>{42, 21, 0}));
 }
 
-// A host that, at the first waiting point of the command loop, replaces the
-// work file's name by a directory, so that erasing it at Quit fails; and that
-// notes what the console held when the window went.
+// A host that, at its atWait-th waiting point (counted from 1, once the work
+// file exists), runs an action on the workspace before the script's next
+// step; and that notes what the console held when the window went.
 class SabotageHost : public ScriptHost {
 public:
-    SabotageHost(const TempDir& dir, const CaptureStdout& out)
-        : ScriptHost(ScriptHost::Text{"key q\n"}), dir_(dir), out_(out) {}
+    SabotageHost(const std::string& script, const CaptureStdout& out, int atWait, std::function<void()> action)
+        : ScriptHost(ScriptHost::Text{script}), out_(out), atWait_(atWait), action_(std::move(action)) {}
     void wait(const Frame& frame, int maxMs) override {
-        if (!done_ && dir_.exists(WorkFile)) {
-            done_ = true;
-            std::filesystem::remove(dir_ / WorkFile);
-            dir_.mkdir(WorkFile);
-        }
+        if (std::filesystem::exists(WorkFile) && ++waits_ == atWait_) action_();
         ScriptHost::wait(frame, maxMs);
     }
     void closeDisplay() override {
@@ -134,27 +141,248 @@ public:
     std::string consoleAtClose = "not closed";
 
 private:
-    const TempDir& dir_;
     const CaptureStdout& out_;
-    bool done_ = false;
+    int atWait_;
+    int waits_ = 0;
+    std::function<void()> action_;
 };
 
+// Sets or clears the immutable flag of a directory: no entry of it can then
+// be removed, not even by root. False where the file system has no such flag.
+bool setImmutable(const std::filesystem::path& dir, bool on) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
 TEST_F(Program, RuntimeErrorClosesWindowBeforeReport) {
+    // The workspace turns immutable, so erasing the work file at Quit fails.
     makeWorkspace();
+    if (!setImmutable(dir.path(), false)) GTEST_SKIP() << "no immutable flag on this file system";
     ScopedChdir cd(dir.path());
     CaptureStdout out;
-    SabotageHost host(dir, out);
+    bool sealed = false;
+    SabotageHost host("key q\n", out, 1, [&] { sealed = setImmutable(dir.path(), true); });
     int code = runProgram(host);
     std::string text = out.text();
     out.restore();
+    if (sealed) setImmutable(dir.path(), false);
+    ASSERT_TRUE(sealed);
 
-    EXPECT_EQ(code, EISDIR);
+    EXPECT_EQ(code, EPERM);
     EXPECT_FALSE(host.displayOpen());
     EXPECT_EQ(host.consoleAtClose, bannerLines) << "the window goes before the report";
-    std::string prefix = bannerLines + "Runtime error " + std::to_string(EISDIR) + " at ";
+    std::string prefix = bannerLines + "Runtime error " + std::to_string(EPERM) + " at erase of ";
     ASSERT_EQ(text.substr(0, prefix.size()), prefix) << text;
     EXPECT_NE(text.find(WorkFile), std::string::npos) << text;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / WorkFile));
+    EXPECT_TRUE(dir.exists(WorkFile));
+}
+
+// The work file was deleted while the program ran and another run made its
+// own in the same directory: this run's end leaves that one alone, at Quit
+// and at a close request alike (which cannot recover from it, and says so).
+TEST_F(Program, EndLeavesAnotherRunsWorkFileAlone) {
+    for (const char* script : {"key a\nkey q\n", "key a\n"}) {
+        SCOPED_TRACE(script);
+        TempDir ws;
+        ws.mkdir("ICONS");
+        ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        ScopedChdir cd(ws.path());
+        CaptureStdout out;
+        CaptureStdout err(2);
+        SabotageHost host(script, out, 2, [&] {
+            std::filesystem::remove(ws / WorkFile);
+            ws.write(WorkFile, "the other run's library");
+        });
+        int code = runProgram(host);
+        std::string errors = err.text();
+        err.restore();
+        out.restore();
+        const bool quit = std::string_view(script).ends_with("key q\n");
+        EXPECT_EQ(code, quit ? 0 : 1);
+        EXPECT_EQ(ws.read(WorkFile), "the other run's library");
+        EXPECT_TRUE(ws.list("ICONS").empty());
+        EXPECT_EQ(errors, quit ? "" :
+                  "vexilo: TempSprt.A#$ was removed or replaced while the program ran: "
+                  "its unsaved icons could not be kept\n");
+    }
+}
+
+// A work file's name taken by a link, a FIFO, a directory or a device: the
+// start ends with the report, and nothing there or behind it changes.
+TEST_F(Program, WorkFileNameThatIsNoRegularFileIsLeftUntouched) {
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> make;
+        int code;
+        const char* why;
+    } cases[] = {
+        {"link to a file",
+         [](const TempDir& d) {
+             d.write("TARGET", "precious");
+             std::filesystem::create_symlink("TARGET", d / WorkFile);
+         },
+         ELOOP, "a symbolic link, not followed"},
+        {"dangling link", [](const TempDir& d) { std::filesystem::create_symlink("MADE", d / WorkFile); }, ELOOP,
+         "a symbolic link, not followed"},
+        {"link to /dev/zero", [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d / WorkFile); },
+         ELOOP, "a symbolic link, not followed"},
+        {"FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d / WorkFile).c_str(), 0644), 0); }, EINVAL,
+         "not a regular file"},
+        {"directory", [](const TempDir& d) { d.mkdir(WorkFile); }, EISDIR, std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir ws;
+        ws.mkdir("ICONS");
+        ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        c.make(ws);
+        const std::vector<std::string> before = ws.list();
+        ScopedChdir cd(ws.path());
+        ScriptHost host(ScriptHost::Text{"key a\nkey q\n"});
+        CaptureStdout out;
+        int code = runProgram(host);
+        std::string text = out.text();
+        out.restore();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(text, bannerLines + "Runtime error " + std::to_string(c.code) + " at lock of TempSprt.A#$: " +
+                            c.why + "\r\n");
+        EXPECT_FALSE(host.displayOpen());
+        EXPECT_EQ(ws.list(), before);
+        if (ws.exists("TARGET")) {
+            EXPECT_EQ(ws.read("TARGET"), "precious");
+        }
+        EXPECT_TRUE(ws.list("ICONS").empty());
+    }
+}
+
+// ---- Close requests: unsaved work is kept ----
+
+const std::string blankPicture(900, '\x10');
+
+// Three icons of distinct pictures, in an icon file behind a leading record.
+std::string picture(char tag) { return std::string(900, tag); }
+const std::string sourceFile = picture('\x07') + picture('\x01') + picture('\x02') + picture('\x03');
+
+const std::string load = "key l\nkey SRC\nkey Enter\n";
+const std::string save = "key s\nkey LIB\nkey Enter\n";
+// In the editor: slot 2 for the left button, then its cell (1, 1), then "Save changes".
+const std::string paintAndSave = "key e\nclick 60 385\nclick 35 65\nclick 405 71\n";
+
+struct CloseCase {
+    const char* name;
+    std::string script;     // the end of the script is the close request
+    std::string recovered;  // the icons in ICONS/RECOVER1.ico; none: no such file
+    bool recovers;
+};
+
+class CloseRequest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseRequest, KeepsExactlyTheUnsavedLibrary) {
+    const CloseCase& c = GetParam();
+    TempDir ws;
+    ws.mkdir("ICONS");
+    ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    ws.write("ICONS/SRC.ico", sourceFile);
+    testing::RunResult r = testing::runReplay(ws, c.script);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, bannerLines) << "standard output as ever";
+    EXPECT_FALSE(ws.exists(WorkFile));
+    if (c.recovers) {
+        EXPECT_EQ(r.err, "vexilo: unsaved icons kept in ICONS/RECOVER1.ico\n");
+        ASSERT_TRUE(ws.exists("ICONS/RECOVER1.ico"));
+        EXPECT_TRUE(ws.read("ICONS/RECOVER1.ico") == blankPicture + c.recovered);
+    } else {
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(ws.exists("ICONS/RECOVER1.ico"));
+    }
+}
+
+const std::string loaded = picture('\x01') + picture('\x02') + picture('\x03');
+std::string paintedBlank() {
+    std::string p = blankPicture;
+    p[0] = 2;
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloseRequest,
+    ::testing::Values(CloseCase{"NothingDone", "", "", false},
+                      CloseCase{"AddBlank", "key a\n", blankPicture, true},
+                      CloseCase{"Load", load, loaded, true},
+                      // Icon 2 selected and deleted: the live ones only.
+                      CloseCase{"Delete", load + "click 45 15\nkey d\n", picture('\x01') + picture('\x03'), true},
+                      CloseCase{"Undelete", load + save + "click 45 15\nkey d\nkey u\n", loaded, true},
+                      CloseCase{"OnlyDeletedIcons", "key a\nkey d\n", "", false},
+                      CloseCase{"SavedWhole", load + save, "", false},
+                      CloseCase{"ChangedAfterSave", load + save + "key a\n", loaded + blankPicture, true},
+                      CloseCase{"Quit", load + "key q\n", "", false},
+                      CloseCase{"InTheSavePrompt", load + "key s\nkey LI\n", loaded, true},
+                      CloseCase{"Clear", load + "key c\n", "", false},
+                      CloseCase{"ClearThenAdd", load + save + "key c\nkey a\n", blankPicture, true},
+                      CloseCase{"EditorSave", "key a\n" + save + paintAndSave, paintedBlank(), true},
+                      // An edit still in the editor is abandoned, as the close request abandons the editor.
+                      CloseCase{"InTheEditor", "key a\n" + save + "key e\nclick 60 385\nclick 35 65\n", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A signal is a close request like the end of the script: the second Add
+// never comes, and the one icon added is kept.
+TEST_F(Program, SignalKeepsUnsavedWork) {
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TempDir ws;
+        ws.mkdir("ICONS");
+        ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+        ScopedChdir cd(ws.path());
+        installCloseSignalHandlers();
+        CaptureStdout out;
+        SabotageHost host("key a\nkey a\n", out, 2, [sig] { ::raise(sig); });
+        int code = runProgram(host);
+        out.restore();
+        clearCloseRequest();
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(ws.exists(WorkFile));
+        EXPECT_TRUE(ws.read("ICONS/RECOVER1.ico") == blankPicture + blankPicture);
+    }
+}
+
+// When the recovery file cannot be written, the work file stays for the
+// next start, standard error says so, and the exit code is 1.
+TEST_F(Program, RecoveryThatFailsKeepsTheWorkFile) {
+    makeWorkspace();
+    ScopedChdir cd(dir.path());
+    CaptureStdout out;
+    CaptureStdout err(2);
+    SabotageHost host("key a\n", out, 1, [&] {
+        std::filesystem::remove_all(dir / "ICONS");
+        dir.write("ICONS", "a file where the icon directory was");
+    });
+    int code = runProgram(host);
+    std::string errors = err.text();
+    err.restore();
+    std::string text = out.text();
+    out.restore();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(text, bannerLines);
+    EXPECT_FALSE(host.displayOpen());
+    EXPECT_EQ(errors, "vexilo: unsaved icons could not be written (write of ICONS/RECOVER1.ico: " +
+                          std::string(std::strerror(ENOTDIR)) + "); they stay in TempSprt.A#$ for the next start\n");
+    EXPECT_TRUE(dir.read(WorkFile) == blankPicture + '\0');
+
+    // The next start, with the directory back, recovers it.
+    std::filesystem::remove(dir / "ICONS");
+    dir.mkdir("ICONS");
+    ScriptHost again(ScriptHost::Text{"key q\n"});
+    CaptureStdout quiet;
+    EXPECT_EQ(runProgram(again), 0);
+    quiet.restore();
+    EXPECT_TRUE(dir.read("ICONS/RECOVER1.ico") == blankPicture + blankPicture);
 }
 
 }  // namespace

@@ -93,17 +93,18 @@ private:
     std::filesystem::path old_;
 };
 
-// Standard output (fd 1) redirected into a file for a scope, for code that
-// writes the console in-process.
+// Standard output (fd 1), or another descriptor, redirected into a file for
+// a scope, for code that writes the console in-process.
 class CaptureStdout {
 public:
-    CaptureStdout() : path_((dir_.path() / "stdout").string()) {
+    explicit CaptureStdout(int fd = 1) : path_((dir_.path() / "stdout").string()), fd_(fd) {
         std::fflush(stdout);
-        saved_ = ::dup(1);
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (saved_ < 0 || fd < 0) throw std::runtime_error("cannot capture stdout");
-        ::dup2(fd, 1);
-        ::close(fd);
+        std::fflush(stderr);
+        saved_ = ::dup(fd_);
+        int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (saved_ < 0 || file < 0) throw std::runtime_error("cannot capture stdout");
+        ::dup2(file, fd_);
+        ::close(file);
     }
     ~CaptureStdout() { restore(); }
     CaptureStdout(const CaptureStdout&) = delete;
@@ -117,7 +118,8 @@ public:
     void restore() {
         if (saved_ < 0) return;
         std::fflush(stdout);
-        ::dup2(saved_, 1);
+        std::fflush(stderr);
+        ::dup2(saved_, fd_);
         ::close(saved_);
         saved_ = -1;
     }
@@ -125,6 +127,7 @@ public:
 private:
     TempDir dir_;
     std::string path_;
+    int fd_;
     int saved_ = -1;
 };
 
