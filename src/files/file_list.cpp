@@ -1,5 +1,7 @@
 #include "files/file_list.h"
 
+#include <algorithm>
+
 #include "dos/find.h"
 #include "files/icon_file.h"
 #include "ui/graph/graph.h"
@@ -16,9 +18,11 @@ int drawFileList(int beepCount) {
     // Widths are estimated from "m", not measured: the columns stay aligned.
     const int charWidth = TextWidth("m");
     const int lineHeight = TextHeight("j");
+    const int column = charWidth * 20;
     SearchRec rec;
     for (int found = FindFirst(fileName, AnyFile, rec); found == 0; found = FindNext(rec)) {
-        if (x + charWidth * static_cast<int>(rec.name.size()) > GetMaxX()) {
+        const int width = charWidth * static_cast<int>(rec.name.size());
+        if (x + width > GetMaxX()) {
             x = 0;
             y += lineHeight + 2;
             if (y > GetMaxY() - lineHeight) {
@@ -26,7 +30,9 @@ int drawFileList(int beepCount) {
             }
         }
         OutTextXY(x, y, rec.name);
-        x += charWidth * 20;
+        // A long name takes as many columns as it needs, so that it never
+        // runs into the next one.
+        x += column * std::max(1, (width + column - 1) / column);
     }
     return y;
 }

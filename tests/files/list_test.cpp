@@ -71,6 +71,41 @@ TEST_F(ListTest, WhatMatchesAndLongNames) {
     }
 }
 
+std::string nameOf(char first, std::size_t length) {
+    return first + std::string(length - 5, '2') + ".ICO";
+}
+
+// A name wider than a column takes as many 120-pixel columns as its
+// estimated width needs, so it never runs into the next name; one of 20
+// characters still fits one.
+TEST_F(ListTest, LongNamesTakeAsManyColumnsAsTheyNeed) {
+    const std::vector<Placed> placed = {
+        {0, 0, "A1.ICO"},
+        {120, 0, nameOf('B', 21)},   // 126 wide: two columns
+        {360, 0, "C1.ICO"},
+        {0, 10, nameOf('D', 36)},    // 216 wide, from 480 past 639: a new line
+        {240, 10, nameOf('E', 20)},  // 120 wide: one column
+        {360, 10, nameOf('F', 41)},  // 246 wide: three columns, ends at 606
+        {0, 20, "G1.ICO"},
+    };
+    for (const auto& [x, y, name] : placed) touch(name);
+    EXPECT_EQ(drawFileList(1), 20);
+    EXPECT_EQ(beeps(), 0u);
+    Bytes listed = screen();
+    EXPECT_TRUE(listed == drawnAlone(0, 0, placed));
+}
+
+// Each new line below the screen beeps as often as with short names.
+TEST_F(ListTest, LongNamesBeepPerLine) {
+    for (int i = 0; i < 100; ++i) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%03d", i);
+        touch(head + std::string(34, 'W') + ".ICO");  // 41 characters: two to a line
+    }
+    EXPECT_EQ(drawFileList(2), 490);
+    EXPECT_EQ(beeps(), 4u);  // the lines at 480 and 490, twice each
+}
+
 TEST_F(ListTest, MissingDirectoryGivesEmptyList) {
     SetColor(Yellow);
     Rectangle(5, 5, 300, 300);
