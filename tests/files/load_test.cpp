@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/file_commands.h"
+#include "library/work_file.h"
 #include "files_fixture.h"
 
 namespace vexilo::test {
@@ -79,7 +80,18 @@ TEST_P(LoadSizeTest, LeavesTheLastRecordInTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadSizeTest,
-                         ::testing::Values(0, 899, 900, 1000, 1799, 1800, 2699, 2700, 3150, 54900, 150 * 900 + 450));
+                         ::testing::Values(0, 899, 900, 1000, 1799, 1800, 2699, 2700, 3150, 54900, 150 * 900 + 450,
+                                           257 * 900, 258 * 900, 513 * 900 + 1));
+
+// The icons reach the work file in blocks of at least 61, not one by one.
+TEST_F(LoadTest, WritesTheWorkFileInBlocks) {
+    writeBytes(icons / "MANY.ICO", iconFile(601 * IconBytes));
+    typeName("MANY.ICO");
+    const uint64_t before = workFileTransfers();
+    loadIconFile();
+    ASSERT_EQ(iconCount(), 605);
+    EXPECT_LE(workFileTransfers() - before, 10u) << "600 icons in blocks of 61 or more";
+}
 
 TEST_F(LoadTest, LoadingTwiceAddsTwice) {
     writeBytes(icons / "TWO.ico", iconFile(3 * IconBytes));

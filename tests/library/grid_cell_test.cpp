@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/work_file.h"
 #include "shell/screen_fixture.h"
 
 namespace vexilo {
@@ -27,6 +28,19 @@ TEST(GridCellOrigin, FollowsTheIconNumber) {
         EXPECT_EQ(cellX(c.n), c.x) << c.n;
         EXPECT_EQ(cellY(c.n), c.y) << c.n;
     }
+}
+
+// A full grid of live icons is read from the work file in one go, each
+// cell still from what the file holds.
+TEST_F(GridCellTest, FullGridCostsOneRead) {
+    for (int n = 1; n <= GridCells; ++n) appendFilled(static_cast<uint8_t>(n % 15 + 1));
+    const uint64_t before = workFileTransfers();
+    for (int n = 1; n <= GridCells; ++n) {
+        drawCell(n);
+        ASSERT_EQ(pixel(cellX(n) + 5, cellY(n) + 5), colourMap[n % 15 + 1]) << n;
+        ASSERT_EQ(recordBuffer.pixels.bytes[0], n % 15 + 1) << "the buffer holds icon " << n;
+    }
+    EXPECT_LE(workFileTransfers() - before, 2u);
 }
 
 TEST_F(GridCellTest, LivePictureMapsEachPixelThroughTheColourMap) {

@@ -281,6 +281,8 @@ struct CloseCase {
     bool recovers;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class CloseRequest : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(CloseRequest, KeepsExactlyTheUnsavedLibrary) {
@@ -329,6 +331,88 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"EditorSave", "key a\n" + save + paintAndSave, paintedBlank(), true},
                       // An edit still in the editor is abandoned, as the close request abandons the editor.
                       CloseCase{"InTheEditor", "key a\n" + save + "key e\nclick 60 385\nclick 35 65\n", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What recordBuffer holds when a file is begun ----
+// The leading record of a new icon file is the record last read or written,
+// whichever command did it; reading the work file in blocks must not change
+// which one that is.
+
+std::string withFirstPixel(std::string p, char v) {
+    p[0] = v;
+    return p;
+}
+
+// Three hundred icons, picture n filled with n % 13 + 1.
+std::string bigSource() {
+    std::string bytes = picture('\x07');
+    for (int n = 1; n <= 300; ++n) bytes += picture(static_cast<char>(n % 13 + 1));
+    return bytes;
+}
+std::string bigPicture(int n) { return picture(static_cast<char>(n % 13 + 1)); }
+
+const std::string export1 = "key x\nkey EXP\nkey Enter\n";
+const std::string edited2 = withFirstPixel(picture('\x02'), '\x02');
+
+struct LeadingCase {
+    const char* name;
+    std::string script;  // Q follows
+    const char* file;    // in ICONS
+    std::string bytes;
+};
+
+void PrintTo(const LeadingCase& c, std::ostream* os) { *os << c.name; }
+
+class LeadingRecord : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingRecord, IsTheRecordLastReadOrWritten) {
+    const LeadingCase& c = GetParam();
+    TempDir ws;
+    ws.mkdir("ICONS");
+    ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+    ws.write("ICONS/SRC.ico", sourceFile);
+    ws.write("ICONS/BIG.ico", bigSource());
+    testing::RunResult r = testing::runReplay(ws, c.script + "key q\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(ws.exists(std::string("ICONS/") + c.file)) << "files: " << ::testing::PrintToString(ws.list("ICONS"));
+    const std::string got = ws.read(std::string("ICONS/") + c.file);
+    ASSERT_EQ(got.size(), c.bytes.size());
+    for (std::size_t k = 0; k < got.size() / 900; ++k)
+        EXPECT_TRUE(got.compare(k * 900, 900, c.bytes, k * 900, 900) == 0) << "record " << k;
+}
+
+const std::string big = "key l\nkey BIG\nkey Enter\n";
+std::string bigSeriesFirstFile() {
+    // Icon 2 deleted: icon 2's picture leads, then icons 1 and 3 .. 60.
+    std::string bytes = bigPicture(2) + bigPicture(1);
+    for (int n = 3; n <= 60; ++n) bytes += bigPicture(n);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeadingRecord,
+    ::testing::Values(
+        // The redraw after Load draws icons 1..3; no icon is selected.
+        LeadingCase{"AfterLoad", load + save, "LIB.ico", picture('\x03') + loaded},
+        LeadingCase{"AfterSelecting", load + "click 45 15\n" + save, "LIB.ico", picture('\x02') + loaded},
+        LeadingCase{"AfterDelete", load + "click 15 15\nkey d\n" + save, "LIB.ico",
+                    picture('\x01') + picture('\x02') + picture('\x03')},
+        // The edited icon is drawn again as the selected one after the redraw.
+        LeadingCase{"AfterEdit", load + "click 45 15\n" + paintAndSave + save, "LIB.ico",
+                    edited2 + picture('\x01') + edited2 + picture('\x03')},
+        LeadingCase{"AfterEditAbandoned", load + "click 45 15\nkey e\nclick 60 385\nclick 35 65\nclick 405 81\n" + save,
+                    "LIB.ico", picture('\x02') + loaded},
+        LeadingCase{"AfterRedraw", load + "key r\n" + save, "LIB.ico", picture('\x03') + loaded},
+        LeadingCase{"AfterSave", load + save + "key s\nkey TWO\nkey Enter\n", "TWO.ico", picture('\x03') + loaded},
+        LeadingCase{"ExportAfterSelecting", load + "click 15 15\n" + export1, "EXP.ico",
+                    picture('\x01') + picture('\x01')},
+        LeadingCase{"ExportAfterDelete", load + "click 45 15\nkey d\n" + export1, "EXP.ico",
+                    picture('\x02') + picture('\x02')},
+        LeadingCase{"ExportAfterEdit", load + "click 45 15\n" + paintAndSave + export1, "EXP.ico", edited2 + edited2},
+        // Beyond one block of the work file: 300 icons, the grid shows 273.
+        LeadingCase{"BeyondTheGrid", big + "click 45 15\nkey d\nkey r\n" + save, "LI1.ico", bigSeriesFirstFile()},
+        LeadingCase{"ExportBeyondTheGrid", big + "click 625 385\n" + export1, "EXP.ico", bigPicture(273) + bigPicture(273)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A signal is a close request like the end of the script: the second Add
