@@ -1,5 +1,6 @@
 // The main screen's drawing: a full redraw of a grid of 273 live icons read
 // from a work file, a page change between two such pages, and a single cell.
+// The redraw's counters give the work file's reads per redraw.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -70,14 +71,33 @@ private:
     std::filesystem::path dir_, old_;
 };
 
-void BM_RedrawMainScreen(benchmark::State& state) {
-    Workspace ws(GridCells);
-    selectedIcon = 1;
-    for (auto _ : state) redrawMainScreen();
-    state.counters["waits/redraw"] =
-        benchmark::Counter(static_cast<double>(ws.host.waits) / static_cast<double>(state.iterations()));
+double perIteration(uint64_t count, const benchmark::State& state) {
+    return static_cast<double>(count) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RedrawMainScreen)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: the grid's icons are still in the work file's read-ahead block from
+// the redraw before (as after R). Arg 1: they are not (as after a command
+// that read other icons), so each redraw reads them from the file; the block
+// is moved away outside the timed part.
+void BM_RedrawMainScreen(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    Workspace ws(2 * GridCells);
+    selectedIcon = 1;
+    uint64_t reads = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            readIcon(GridCells + 1);
+            state.ResumeTiming();
+        }
+        const uint64_t before = workFileTransfers();
+        redrawMainScreen();
+        reads += workFileTransfers() - before;
+    }
+    state.counters["waits/redraw"] = benchmark::Counter(perIteration(ws.host.waits, state));
+    state.counters["reads/redraw"] = benchmark::Counter(perIteration(reads, state));
+}
+BENCHMARK(BM_RedrawMainScreen)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A page change: the view moved between two full pages of live icons, so
 // the grid is cleared and 273 cells are read and drawn afresh each time.
@@ -86,14 +106,17 @@ void BM_PageChange(benchmark::State& state) {
     selectedIcon = 1;
     firstShownIcon = 1;
     bool second = false;
+    uint64_t reads = 0;
     for (auto _ : state) {
         second = !second;
+        const uint64_t before = workFileTransfers();
         moveView(second ? GridCells + 1 : 1);
         redrawMainScreen();
+        reads += workFileTransfers() - before;
     }
     firstShownIcon = 1;
-    state.counters["waits/change"] =
-        benchmark::Counter(static_cast<double>(ws.host.waits) / static_cast<double>(state.iterations()));
+    state.counters["waits/change"] = benchmark::Counter(perIteration(ws.host.waits, state));
+    state.counters["reads/change"] = benchmark::Counter(perIteration(reads, state));
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMicrosecond);
 

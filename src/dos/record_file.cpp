@@ -53,7 +53,10 @@ void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
     OwnFileFailure failure;
     int fd = openOwnFile(hostName_, st, failure);
     if (fd < 0) fail("create", failure.code, failure.why);
-    if (::ftruncate(fd, 0) != 0) {
+    // Only a file with content is cut: on ext4, truncating even an empty file
+    // makes its last close write back everything written since, which at
+    // Quit would flush a whole library that is about to be erased.
+    if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         int code = errno;
         ::close(fd);
         fail("create", code);
