@@ -32,6 +32,7 @@ TEST_F(LibraryCommandsTest, DeleteAndUndeleteIgnoreNumbersThatNameNoIcon) {
     appendFilled(4);
     const std::string bytes = workFileBytes();
     const std::string screen = screenCopy();
+    markLibrarySaved();
     for (int32_t n : {0, -1, 3, 100000}) {
         deleteIcon(n);
         undeleteIcon(n);
@@ -39,6 +40,7 @@ TEST_F(LibraryCommandsTest, DeleteAndUndeleteIgnoreNumbersThatNameNoIcon) {
     EXPECT_EQ(workFileBytes(), bytes);
     EXPECT_EQ(screenCopy(), screen);
     EXPECT_EQ(iconCount(), 2);
+    EXPECT_FALSE(unsavedChanges()) << "nothing changed";
 }
 
 TEST_F(LibraryCommandsTest, DeleteFlagsTheRecordAndDrawsTheLabelCell) {
@@ -156,6 +158,26 @@ TEST_F(LibraryCommandsTest, ClearOnAnEmptyLibrary) {
     clearLibrary();
     EXPECT_EQ(iconCount(), 0);
     EXPECT_EQ(selectedIcon, 1);
+}
+
+// Each command that changes the library leaves it with unsaved changes.
+TEST_F(LibraryCommandsTest, CommandsThatChangeTheLibraryMarkIt) {
+    const struct {
+        const char* what;
+        void (*command)();
+    } cases[] = {
+        {"Delete", [] { deleteIcon(1); }},
+        {"Undelete", [] { undeleteIcon(1); }},
+        {"Add blank", [] { addBlankIcon(); }},
+        {"Clear", [] { clearLibrary(); }},
+    };
+    for (const auto& c : cases) {
+        SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+        if (iconCount() == 0) appendFilled(3);
+        markLibrarySaved();
+        c.command();
+        EXPECT_TRUE(unsavedChanges()) << c.what;
+    }
 }
 
 // The selection is 16 bits wide: the 32768th icon could not be selected.
