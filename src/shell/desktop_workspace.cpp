@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -133,12 +134,48 @@ void removeTree(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
+constexpr std::string_view AsidePrefix = ".vexilo-new-";
+
+// Directories are built aside as ".vexilo-new-PID-HOST-XXXXXX", so that
+// one left by a first start that was killed can be told from one being
+// built right now: its process on this host is gone. A home shared with
+// other hosts keeps theirs.
+std::string asideOwnerTag() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
+    std::string tag = std::to_string(::getpid()) + "-" + host + "-";
+    std::replace(tag.begin(), tag.end(), '/', '_');
+    return tag;
+}
+
+void removeStaleAsides(const std::string& parent) {
+    DIR* d = ::opendir(parent.c_str());
+    if (!d) return;
+    const std::string ownTag = asideOwnerTag();
+    const std::string hostPart = ownTag.substr(ownTag.find('-'));  // "-HOST-"
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (!name.starts_with(AsidePrefix)) continue;
+        name.remove_prefix(AsidePrefix.size());
+        std::size_t dash = name.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+        std::string_view pid = name.substr(0, dash);
+        if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        if (!name.substr(dash).starts_with(hostPart)) continue;
+        if (::kill(static_cast<pid_t>(std::stol(std::string(pid))), 0) != 0 && errno == ESRCH)
+            stale.push_back(parent + "/" + e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale) removeTree(path);
+}
+
 // Builds a directory aside, in parent, and renames it to finalName. False
 // when finalName appeared meanwhile (another start made it): then nothing
 // of ours is left and the existing one is used.
 template <typename Fill>
 bool buildAside(const std::string& parent, const std::string& finalName, Fill fill) {
-    std::string pattern = parent + "/.vexilo-new-XXXXXX";
+    std::string pattern = parent + "/" + std::string(AsidePrefix) + asideOwnerTag() + "XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     if (!::mkdtemp(temp.data())) fail("make a directory in", parent);
@@ -211,6 +248,7 @@ void completeWorkspace(const std::string& demoDir) {
     std::string full = "./" + host;
     std::string parent = full.substr(0, full.rfind('/'));
     if (!exists(parent)) return;  // a deeper path is the user's own to make
+    removeStaleAsides(parent);
     buildAside(parent, full, [&](const std::string& d) {
         copyDemoFiles(demoDir, d);
         syncDirectory(d);
@@ -235,6 +273,7 @@ WorkspaceResult prepareDesktopWorkspace(const char* xdgDataHome, const char* hom
     std::string ws = base + "/vexilo";
     try {
         makeDirectories(base);
+        removeStaleAsides(base);
         bool made = false;
         if (!exists(ws))
             made = buildAside(base, ws, [&](const std::string& d) { fillWorkspace(d, demoDir); });

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "shell/run_program.h"
@@ -88,6 +92,37 @@ TEST_F(DesktopWorkspace, AnExistingWorkspaceKeepsWhatItHasAndGetsWhatItLacks) {
         EXPECT_EQ(dir.list("data/vexilo"), (std::vector<std::string>{"ART", "ICONS", "VEXILO.CFG"})) << config;
         EXPECT_FALSE(dir.exists("data/OUTSIDE")) << config;
     }
+}
+
+// A first start killed while it built the workspace aside leaves that
+// directory; the next start on the same host removes it once its process
+// is gone, and leaves one still being built and other hosts' alone.
+TEST_F(DesktopWorkspace, ADirectoryLeftByAKilledFirstStartIsRemovedNextTime) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string dead = ".vexilo-new-" + std::to_string(child) + "-" + host + "-a1b2c3";
+    const std::string live = ".vexilo-new-" + std::to_string(::getpid()) + "-" + host + "-d4e5f6";
+    const std::string elsewhere = ".vexilo-new-" + std::to_string(child) + "-another.host-g7h8i9";
+    for (const std::string& name : {dead, live, elsewhere}) {
+        dir.mkdir("data/" + name);
+        dir.write("data/" + name + "/VEXILO.CFG", "PATH=ICONS\r\n");
+    }
+    const std::string data = path("data");
+    std::vector<std::string> kept{live, elsewhere, "vexilo"};
+    std::sort(kept.begin(), kept.end());
+
+    ASSERT_EQ(prepare(data.c_str(), nullptr).error, "");
+    EXPECT_EQ(under("data"), kept);
+
+    // Once the workspace exists, a start still clears what a killed one left.
+    dir.mkdir("data/" + dead + "/ICONS");
+    dir.write("data/" + dead + "/ICONS/X.ico", "x");
+    ASSERT_EQ(prepare(data.c_str(), nullptr).error, "");
+    EXPECT_EQ(under("data"), kept);
 }
 
 TEST_F(DesktopWorkspace, FailuresSayWhyAndLeaveNothingHalfMade) {
