@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "editor/editor_layout.h"
 #include "library/icon_record.h"
 
 namespace vexilo {
@@ -13,12 +14,7 @@ namespace vexilo {
 // The target of a rotation; nothing but rotatePicture uses it.
 extern IconImage rotateScratch;
 
-struct EditorCell {
-    int x, y;  // 1..30
-};
-
-// Cell of pixel (x, y), 1-based: (10x + 20, 10y + 50)-(10x + 30, 10y + 60),
-// neighbours sharing their borders; its preview pixel is (x + 20, y + 20).
+// Pixel (x, y), 1-based, as its magnified cell and preview pixel show it.
 void drawEditorCell(int x, int y);    // the whole cell, outline included
 void updateEditorCell(int x, int y);  // the inside and the preview pixel only
 void redrawEditorGrid();              // all 900 cells, column by column

@@ -1,8 +1,10 @@
 #include "editor/editor.h"
 
 #include "editor/editing_ops.h"
+#include "editor/editor_layout.h"
 #include "editor/editor_screen.h"
 #include "editor/undo_history.h"
+#include "host/dos_key_codes.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/crt.h"
@@ -10,6 +12,7 @@
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
 #include "ui/typematic.h"
+#include "ui/viewport.h"
 #include "ui/widgets.h"
 
 namespace vexilo {
@@ -28,13 +31,15 @@ struct Hit {
 // The dispatch rectangles in their order; the cell or slot comes from the
 // same reading, so it always belongs to the rectangle hit.
 Hit hitAt(MousePoint p) {
-    if (pointInRect(p, 30, 60, 329, 359)) return {Target::Grid, (p.x - 20) / 10, (p.y - 50) / 10};
-    if (pointInRect(p, 5, 375, 423, 395)) return {Target::Palette, (p.x - 5) / 25, 0};
-    constexpr Target Commands[7] = {Target::Save,  Target::Abort,  Target::Fill, Target::FlipV,
-                                    Target::FlipH, Target::Rotate, Target::Dot};
-    for (int k = 0; k < 7; ++k)
-        if (pointInRect(p, 400, static_cast<uint16_t>(67 + 10 * k), 410, static_cast<uint16_t>(75 + 10 * k)))
-            return {Commands[k], 0, 0};
+    if (pointInRect(p, EditorGridArea)) {
+        const EditorCell c = editorCellAt(p);
+        return {Target::Grid, c.x, c.y};
+    }
+    if (pointInRect(p, PaletteArea)) return {Target::Palette, swatchAt(p), 0};
+    constexpr Target Commands[CommandButtons] = {Target::Save,  Target::Abort,  Target::Fill, Target::FlipV,
+                                                 Target::FlipH, Target::Rotate, Target::Dot};
+    for (int k = 0; k < CommandButtons; ++k)
+        if (pointInRect(p, commandButtonRect(k))) return {Commands[k], 0, 0};
     return {Target::None, 0, 0};
 }
 
@@ -80,8 +85,8 @@ bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t !=
 
 // The only keys the editor takes: Ctrl+Z undoes; Ctrl+Y redoes, and so
 // does Ctrl+Shift+Z, which the hosts queue as Ctrl+Y's code.
-constexpr uint8_t UndoKey = 26;
-constexpr uint8_t RedoKey = 25;
+constexpr uint8_t UndoKey = DosCode::CtrlZ;
+constexpr uint8_t RedoKey = DosCode::CtrlY;
 bool isHistoryKey(uint8_t code) { return code == UndoKey || code == RedoKey; }
 
 // Undo and redo keys from anywhere in the queue, in the order typed; with
@@ -90,7 +95,7 @@ void takeHistoryKeys() {
     for (int key; (key = takeQueuedKey(isHistoryKey)) >= 0;) {
         mouseHide();
         if (!(key == UndoKey ? undoStep() : redoStep())) beep();
-        fullScreen();
+        useFullScreen();
         mouseShow();
     }
 }
@@ -209,7 +214,7 @@ bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == E
 }  // namespace
 
 void editIcon(int32_t n) {
-    mouseMoveTo(35, 65);
+    mouseMoveTo(StartPointer.x, StartPointer.y);
     rightButton = {2, false, 6, RightBoxTop, {}, Target::None};
     leftButton = {1, true, 1, LeftBoxTop, {}, Target::None};
     heldButtons = 0;
@@ -223,7 +228,7 @@ void editIcon(int32_t n) {
 
     readIcon(n);
     recordBuffer.deleted = 0;
-    fullScreen();
+    useFullScreen();
     ClearViewPort();
     drawEditorLayout();
     SetColor(White);
@@ -233,18 +238,18 @@ void editIcon(int32_t n) {
     do {
         redrawEditorGrid();
         do {
-            fullScreen();
+            useFullScreen();
             // One reading gives both buttons: a second one, after the right
             // button's handling, may see a short click already released.
             const uint16_t buttons = waitForAction();
             editorCommand = EditNone;
             if (buttons & rightButton.bit) {
                 handleButton(rightButton);
-                fullScreen();
+                useFullScreen();
             }
             if (buttons & leftButton.bit) {
                 handleButton(leftButton);
-                fullScreen();
+                useFullScreen();
             }
         } while (!endsInputLoop(editorCommand));
     } while (editorCommand == EditRedraw);

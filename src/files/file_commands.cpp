@@ -14,6 +14,7 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
+#include "ui/viewport.h"
 #include "ui/widgets.h"
 
 namespace vexilo {
@@ -43,8 +44,6 @@ bool beginFile() {
     showProgress("SAVING ");
     return true;
 }
-
-void fullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
 
 }  // namespace
 
@@ -127,7 +126,7 @@ void saveLibrary() {
         beep();
 
     ClearViewPort();
-    fullScreen();
+    useFullScreen();
     commandKey = RedrawAll;
 }
 
@@ -142,7 +141,7 @@ void exportIcon(int32_t n) {
         ok = appendToIconFile() && commitIconFiles();
     }
     if (!ok) beep();
-    fullScreen();
+    useFullScreen();
     ClearViewPort();
 }
 
@@ -169,7 +168,7 @@ void loadIconFile() {
         appendIcons(loadBlock.data(), pending);
         closeIconFile();
     }
-    fullScreen();
+    useFullScreen();
     ClearViewPort();
 }
 

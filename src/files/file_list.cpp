@@ -5,12 +5,13 @@
 #include "dos/find.h"
 #include "files/icon_file.h"
 #include "ui/graph/graph.h"
+#include "ui/viewport.h"
 #include "ui/widgets.h"
 
 namespace vexilo {
 
 int drawFileList(int beepCount) {
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    useFullScreen();
     ClearViewPort();
     fileName = iconDir + "*.ICO";
     int x = 0;

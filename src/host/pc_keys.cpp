@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "host/dos_key_codes.h"
+
 namespace vexilo {
 namespace {
 
@@ -13,25 +15,45 @@ struct KeyCode {
 constexpr DosKey plain(uint8_t c) { return {DosKey::Plain, c}; }
 constexpr DosKey extended(uint8_t c) { return {DosKey::Extended, c}; }
 
+constexpr uint8_t functionKey(int n) { return static_cast<uint8_t>(ScanCode::F1 + n - 1); }
+static_assert(functionKey(10) == ScanCode::F10);
+
 constexpr KeyCode Keys[] = {
-    {PcKey::Enter, plain(13)},      {PcKey::KeypadEnter, plain(13)}, {PcKey::Escape, plain(27)},
-    {PcKey::Backspace, plain(8)},   {PcKey::Tab, plain(9)},          {PcKey::Up, extended(72)},
-    {PcKey::Down, extended(80)},    {PcKey::Left, extended(75)},     {PcKey::Right, extended(77)},
-    {PcKey::Home, extended(71)},    {PcKey::End, extended(79)},      {PcKey::PageUp, extended(73)},
-    {PcKey::PageDown, extended(81)}, {PcKey::Insert, extended(82)},  {PcKey::Delete, extended(83)},
-    {PcKey::F1, extended(59)},      {PcKey::F2, extended(60)},       {PcKey::F3, extended(61)},
-    {PcKey::F4, extended(62)},      {PcKey::F5, extended(63)},       {PcKey::F6, extended(64)},
-    {PcKey::F7, extended(65)},      {PcKey::F8, extended(66)},       {PcKey::F9, extended(67)},
-    {PcKey::F10, extended(68)},
+    {PcKey::Enter, plain(DosCode::Enter)},
+    {PcKey::KeypadEnter, plain(DosCode::Enter)},
+    {PcKey::Escape, plain(DosCode::Escape)},
+    {PcKey::Backspace, plain(DosCode::Backspace)},
+    {PcKey::Tab, plain(DosCode::Tab)},
+    {PcKey::Up, extended(ScanCode::Up)},
+    {PcKey::Down, extended(ScanCode::Down)},
+    {PcKey::Left, extended(ScanCode::Left)},
+    {PcKey::Right, extended(ScanCode::Right)},
+    {PcKey::Home, extended(ScanCode::Home)},
+    {PcKey::End, extended(ScanCode::End)},
+    {PcKey::PageUp, extended(ScanCode::PageUp)},
+    {PcKey::PageDown, extended(ScanCode::PageDown)},
+    {PcKey::Insert, extended(ScanCode::Insert)},
+    {PcKey::Delete, extended(ScanCode::Delete)},
+    {PcKey::F1, extended(functionKey(1))},
+    {PcKey::F2, extended(functionKey(2))},
+    {PcKey::F3, extended(functionKey(3))},
+    {PcKey::F4, extended(functionKey(4))},
+    {PcKey::F5, extended(functionKey(5))},
+    {PcKey::F6, extended(functionKey(6))},
+    {PcKey::F7, extended(functionKey(7))},
+    {PcKey::F8, extended(functionKey(8))},
+    {PcKey::F9, extended(functionKey(9))},
+    {PcKey::F10, extended(functionKey(10))},
 };
 
 // The keypad's second meaning when NumLock is off; with it on the digits
 // arrive as text. Keypad 5 has none.
 constexpr KeyCode KeypadCursor[] = {
-    {PcKey::Keypad8, extended(72)}, {PcKey::Keypad2, extended(80)}, {PcKey::Keypad4, extended(75)},
-    {PcKey::Keypad6, extended(77)}, {PcKey::Keypad7, extended(71)}, {PcKey::Keypad1, extended(79)},
-    {PcKey::Keypad9, extended(73)}, {PcKey::Keypad3, extended(81)}, {PcKey::Keypad0, extended(82)},
-    {PcKey::KeypadPeriod, extended(83)},
+    {PcKey::Keypad8, extended(ScanCode::Up)},     {PcKey::Keypad2, extended(ScanCode::Down)},
+    {PcKey::Keypad4, extended(ScanCode::Left)},   {PcKey::Keypad6, extended(ScanCode::Right)},
+    {PcKey::Keypad7, extended(ScanCode::Home)},   {PcKey::Keypad1, extended(ScanCode::End)},
+    {PcKey::Keypad9, extended(ScanCode::PageUp)}, {PcKey::Keypad3, extended(ScanCode::PageDown)},
+    {PcKey::Keypad0, extended(ScanCode::Insert)}, {PcKey::KeypadPeriod, extended(ScanCode::Delete)},
 };
 
 constexpr DosKey NoKey{DosKey::None, 0};
@@ -47,10 +69,10 @@ DosKey lookUp(const KeyCode (&table)[N], PcKey key) {
 
 DosKey dosKeyDown(PcKey key, char letter, PcModifiers mod) {
     if (key == PcKey::Enter || key == PcKey::KeypadEnter)
-        return mod.alt ? DosKey{DosKey::ToggleFullscreen, 0} : plain(13);
-    // Ctrl+Shift+Z is redo, as Ctrl+Y is: it is queued as Ctrl+Y's 25, so
-    // that the editor can tell it from Ctrl+Z's 26.
-    if (key == PcKey::Letter && letter == 'z' && mod.ctrl && mod.shift && !mod.alt) return plain(25);
+        return mod.alt ? DosKey{DosKey::ToggleFullscreen, 0} : plain(DosCode::Enter);
+    // Ctrl+Shift+Z is redo, as Ctrl+Y is: it is queued as Ctrl+Y's code, so
+    // that the editor can tell it from Ctrl+Z's.
+    if (key == PcKey::Letter && letter == 'z' && mod.ctrl && mod.shift && !mod.alt) return plain(DosCode::CtrlY);
     if (key == PcKey::Letter)
         return mod.ctrl && !mod.alt && letter >= 'a' && letter <= 'z' ? plain(static_cast<uint8_t>(1 + (letter - 'a')))
                                                                      : NoKey;

@@ -21,11 +21,15 @@ constexpr int32_t FarRows = 1000;
 
 int32_t firstShownIcon = 1;
 
-int cellX(int32_t n) { return ((n - 1) % GridColumns) * IconSize + 1; }
+int32_t iconAt(MousePoint p) {
+    return firstShownIcon + (p.x - GridLeft) / IconSize + ((p.y - GridTop) / IconSize) * GridColumns;
+}
+
+int cellX(int32_t n) { return ((n - 1) % GridColumns) * IconSize + GridLeft; }
 
 int cellY(int32_t n) {
     const int32_t rows = std::clamp(rowOf(n) - rowOf(firstShownIcon), -FarRows, FarRows);
-    return rows * IconSize + 1;
+    return rows * IconSize + GridTop;
 }
 
 bool cellOnScreen(int32_t n) { return n >= firstShownIcon && rowOf(n) - rowOf(firstShownIcon) < ScreenRows; }

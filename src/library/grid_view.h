@@ -5,13 +5,29 @@
 
 #include <cstdint>
 
+#include "library/icon_record.h"
+#include "ui/mouse.h"
+#include "ui/rect.h"
+
 namespace vexilo {
 
 inline constexpr int GridColumns = 21;
 inline constexpr int GridRows = 13;
 inline constexpr int GridCells = GridColumns * GridRows;  // 273
 
+// The first cell's origin; a cell's drawn square is its origin + 1 .. + 30
+// on both axes, so neighbouring cells leave no gap.
+inline constexpr int GridLeft = 1;
+inline constexpr int GridTop = 1;
+// A click here selects a cell. Each cell's click square lies one pixel left
+// of and above its drawn square: (1, 1)-(630, 390).
+inline constexpr Rect GridClickArea = {GridLeft, GridTop, GridLeft + GridColumns * IconSize - 1,
+                                       GridTop + GridRows * IconSize - 1};
+
 extern int32_t firstShownIcon;
+
+// The icon whose click square holds p, a point of GridClickArea.
+int32_t iconAt(MousePoint p);
 
 // The origin of icon n's cell (n >= 1), counted from the first shown icon:
 // icons after the page fall below the grid, icons before it above the screen.

@@ -7,6 +7,7 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
+#include "ui/viewport.h"
 #include "ui/widgets.h"
 
 namespace vexilo {
@@ -40,9 +41,9 @@ void addBlankIcon() {
 }
 
 void clearLibrary() {
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    useFullScreen();
     ClearViewPort();
-    SetViewPort(0, 421, GetMaxX(), GetMaxY(), true);
+    useBottomPanel();
     ClearViewPort();
     OutTextXY(1, 1, "Clearing Icons...");
     closeWorkFile();

@@ -1,46 +1,30 @@
 #include "shell/main_screen.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "editor/editor.h"
 #include "files/file_commands.h"
+#include "host/dos_key_codes.h"
 #include "library/command_state.h"
 #include "library/grid_cell.h"
 #include "library/grid_view.h"
 #include "library/library_commands.h"
 #include "library/work_file.h"
+#include "shell/main_screen_layout.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
 #include "ui/mouse_wheel.h"
 #include "ui/typematic.h"
+#include "ui/viewport.h"
 #include "ui/widgets.h"
 #include "ui/window_title.h"
 
 namespace vexilo {
 namespace {
-
-constexpr int MenuButtons = 11;
-constexpr int MenuTop = 421;
-
-// The three label lines of each menu button, in button order.
-constexpr std::array<std::array<std::string_view, 3>, MenuButtons> buttonLabels = {{
-    {"Load/", "Merge", "Icons"},
-    {"Save", "Icons", ""},
-    {"List", "Files", ""},
-    {"Export", "Icon", ""},
-    {"Edit", "Icon", ""},
-    {"Redraw", "Entire", "Screen"},
-    {"Delete", "Icon", ""},
-    {" Un-", "delete", "Icon"},
-    {"Clear", " All", "Icons"},
-    {"Add", "Blank", "Icon"},
-    {"Quit", "VEXI-", "LO"},
-}};
 
 // Save leaves this value in commandKey so that the screen is drawn again.
 constexpr uint8_t SavedKey = 255;
@@ -54,22 +38,17 @@ bool isRedrawKey(uint8_t key) {
     }
 }
 
-bool inGrid(MousePoint p) { return pointInRect(p, 1, 1, 630, 390); }
-
-int32_t gridIcon(MousePoint p) { return firstShownIcon + (p.x - 1) / 30 + ((p.y - 1) / 30) * GridColumns; }
-
-// The second codes of the extended keys that move the view.
-constexpr uint8_t HomeKey = 71, UpKey = 72, PageUpKey = 73, EndKey = 79, DownKey = 80, PageDownKey = 81;
+bool inGrid(MousePoint p) { return pointInRect(p, GridClickArea); }
 
 // The first shown icon after the extended key with second code `scan`.
 int32_t firstAfterKey(uint8_t scan) {
     switch (scan) {
-        case PageDownKey: return scrolledFirst(firstShownIcon, GridRows, iconCount());
-        case PageUpKey: return scrolledFirst(firstShownIcon, -GridRows, iconCount());
-        case DownKey: return scrolledFirst(firstShownIcon, 1, iconCount());
-        case UpKey: return scrolledFirst(firstShownIcon, -1, iconCount());
-        case HomeKey: return 1;
-        case EndKey: return lastPageFirst(iconCount());
+        case ScanCode::PageDown: return scrolledFirst(firstShownIcon, GridRows, iconCount());
+        case ScanCode::PageUp: return scrolledFirst(firstShownIcon, -GridRows, iconCount());
+        case ScanCode::Down: return scrolledFirst(firstShownIcon, 1, iconCount());
+        case ScanCode::Up: return scrolledFirst(firstShownIcon, -1, iconCount());
+        case ScanCode::Home: return 1;
+        case ScanCode::End: return lastPageFirst(iconCount());
         default: return firstShownIcon;
     }
 }
@@ -96,10 +75,8 @@ void showViewInTitle() {
 
 // The menu button under p, or -1.
 int menuButtonAt(MousePoint p) {
-    for (int k = 0; k < MenuButtons; ++k) {
-        auto left = static_cast<uint16_t>(50 * k);
-        if (pointInRect(p, left, MenuTop, static_cast<uint16_t>(left + 38), MenuTop + 29)) return k;
-    }
+    for (int k = 0; k < MenuButtons; ++k)
+        if (pointInRect(p, menuButtonClick(k))) return k;
     return -1;
 }
 
@@ -122,7 +99,7 @@ void forgetButtons() {
 // goes on, so a held button costs no more than an idle screen.
 bool heldActionDue(MousePoint p) {
     if (inGrid(p)) {
-        int32_t n = gridIcon(p);
+        int32_t n = iconAt(p);
         return n != selectedIcon && n <= iconCount();
     }
     const int k = menuButtonAt(p);
@@ -139,14 +116,14 @@ void takeKey() {
     uint8_t c = ReadKey();
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
     commandKey = c;
-    extendedKey = c == 0 ? ReadKey() : 0;
+    extendedKey = c == DosCode::Extended ? ReadKey() : 0;
 }
 
 // One button's share of a pass: the cell and the command both come from one
 // position reading.
 void takeClick(MousePoint p) {
     commandKey = NoCommand;
-    if (inGrid(p)) selectedIcon = gridIcon(p);
+    if (inGrid(p)) selectedIcon = iconAt(p);
     int k = menuButtonAt(p);
     if (k >= 0) commandKey = static_cast<uint8_t>(commandKeys[k]);
 }
@@ -211,29 +188,26 @@ void innerPass() {
     }
     // A key that is no command may still move the view; so does the wheel,
     // a row a notch.
-    if (commandKey == 0) moveView(firstAfterKey(extendedKey));
+    if (commandKey == DosCode::Extended) moveView(firstAfterKey(extendedKey));
     if (notches != 0) moveView(scrolledFirst(firstShownIcon, notches, iconCount()));
 }
 
 void drawMenuBar() {
-    SetViewPort(0, MenuTop, GetMaxX(), GetMaxY(), true);
+    useBottomPanel();
     ClearViewPort();
     SetTextStyle(GothicFont, HorizDir, 2);
     SetColor(Red);
-    OutTextXY(548, 0, "Vexilo");
+    OutTextXY(MenuTitle.x, MenuTitle.y, MenuTitle.text);
     SetTextStyle(SmallFont, HorizDir, 5);
     SetColor(LightGreen);
-    OutTextXY(555, 25, "Ver. 1.1");
+    OutTextXY(MenuVersion.x, MenuVersion.y, MenuVersion.text);
     SetTextStyle(SmallFont, HorizDir, 4);
-    for (int k = 0; k < MenuButtons; ++k)
-        drawButton(static_cast<int16_t>(50 * k + 1), 1, static_cast<int16_t>(50 * k + 40), 30,
-                   static_cast<uint8_t>(k % 5 + 1));
+    for (int k = 0; k < MenuButtons; ++k) drawButton(menuButtonFace(k), menuButtonSlot(k));
     SetColor(Black);
     for (int line = 0; line < 3; ++line)
-        for (int k = 0; k < MenuButtons; ++k)
-            OutTextXY(50 * k + 5, 4 + 8 * line, buttonLabels[k][line]);
+        for (int k = 0; k < MenuButtons; ++k) OutTextXY(menuLabelX(k), menuLabelY(line), MenuLabels[k][line]);
     SetColor(Red);
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    useFullScreen();
 }
 
 }  // namespace
@@ -251,11 +225,10 @@ void redrawMainScreen() {
     forgetButtons();
     forgetWheelNotches();
     if (viewMoved) {
-        SetViewPort(0, 0, GetMaxX(), MenuTop - 1, true);
-        ClearViewPort();
+        clearArea(gridArea());
         viewMoved = false;
     }
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    useFullScreen();
     {
         BusyPolls busy;
         const int64_t end = int64_t{firstShownIcon} + GridCells;

@@ -1,5 +1,6 @@
 #include "ui/mouse.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/host_link.h"
@@ -53,6 +54,12 @@ bool pointInRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2;
+}
+
+bool pointInRect(MousePoint p, const Rect& r) {
+    const auto [left, right] = std::minmax(r.x1, r.x2);
+    const auto [top, bottom] = std::minmax(r.y1, r.y2);
+    return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
 }
 
 bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ui/rect.h"
+
 namespace vexilo {
 
 struct MousePoint {
@@ -25,6 +27,7 @@ bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 // for a position already read, so that a hit test and what is derived from
 // the position share one reading.
 bool pointInRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+bool pointInRect(MousePoint p, const Rect& r);
 
 // Buttons and position of one and the same reading.
 struct MouseReading {

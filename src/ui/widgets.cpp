@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include "host/dos_key_codes.h"
 #include "ui/colour_map.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
@@ -30,7 +31,7 @@ void beep() {
 }
 
 void waitKey() {
-    if (ReadKey() == 0) ReadKey();
+    if (ReadKey() == DosCode::Extended) ReadKey();
 }
 
 void drawButton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t slot) {
@@ -47,6 +48,11 @@ void drawButton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t slot) {
     Line(x2, y1, x2, y2);
     Line(x2 - 1, y1 + 1, x2 - 1, y2 - 1);
     SetColor(remembered);
+}
+
+void drawButton(const Rect& face, uint8_t slot) {
+    drawButton(static_cast<int16_t>(face.x1), static_cast<int16_t>(face.y1), static_cast<int16_t>(face.x2),
+               static_cast<int16_t>(face.y2), slot);
 }
 
 }  // namespace vexilo

@@ -75,5 +75,21 @@ TEST_F(GridViewTest, CellsLieFromTheFirstShownIconAndOnlyThoseFromItOnAreOnTheSc
     }
 }
 
+// A click square lies one pixel left of and above its drawn square, on
+// every page.
+TEST_F(GridViewTest, EveryClickPointSelectsTheIconDrawnOnePixelRightAndBelow) {
+    for (int32_t first : {1, 22, 988}) {
+        firstShownIcon = first;
+        for (int y = GridClickArea.y1; y <= GridClickArea.y2; ++y)
+            for (int x = GridClickArea.x1; x <= GridClickArea.x2; ++x) {
+                const int32_t n = iconAt(MousePoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
+                ASSERT_TRUE(n >= first && n < first + GridCells) << x << "," << y;
+                const int left = cellX(n) + 1, top = cellY(n) + 1;
+                ASSERT_TRUE(left <= x + 1 && x + 1 <= left + 29 && top <= y + 1 && y + 1 <= top + 29)
+                    << x << "," << y << " gives " << n;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace vexilo

@@ -40,6 +40,24 @@ TEST_F(MouseTest, InRectOfOnePixel) {
     }
 }
 
+// The rule of mouseInRect for a reading already taken, the corners given
+// as a Rect in any order.
+TEST(PointInRect, InclusiveWithCornersInEitherOrder) {
+    struct Case {
+        uint16_t x, y;
+        bool inside;
+    };
+    const Case cases[] = {{10, 10, true}, {20, 20, true},  {15, 20, true}, {20, 10, true},
+                          {9, 15, false}, {21, 15, false}, {15, 9, false}, {15, 21, false}};
+    const Rect orders[] = {{10, 10, 20, 20}, {20, 20, 10, 10}, {10, 20, 20, 10}, {20, 10, 10, 20}};
+    for (const Rect& r : orders)
+        for (const Case& c : cases)
+            EXPECT_EQ(pointInRect(MousePoint{c.x, c.y}, r), c.inside)
+                << c.x << "," << c.y << " in " << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2;
+    for (MousePoint p : {MousePoint{0, 0}, MousePoint{1, 0}, MousePoint{0, 1}})
+        EXPECT_EQ(pointInRect(p, Rect{0, 0, 0, 0}), p.x == 0 && p.y == 0) << p.x << "," << p.y;
+}
+
 TEST_F(MouseTest, InRectTakesOneReading) {
     // The pointer moves between readings; x and y must come from the same one.
     int readings = 0;
