@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
@@ -66,12 +67,8 @@ private:
 // library up and the host attached. Removed with everything in it.
 class Workspace {
 public:
-    explicit Workspace(int64_t fs) {
-        std::string tmpl = std::string(fs == 1 ? "/dev/shm" : "/tmp") + "/vexilo-bench-XXXXXX";
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+    explicit Workspace(int64_t fs)
+        : temp_("bench", fs == 1 ? "/dev/shm" : "/tmp"), inDir_(temp_.path()), dir_(temp_.path().string()) {
         // DOS form of the directory; components match without regard to case.
         std::string dos;
         for (char c : dir_) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -86,15 +83,14 @@ public:
         closeWorkFile();
         CloseGraph();
         detachHost();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
     const std::string& dir() const { return dir_; }
     FeedHost host;
 
 private:
+    vexilo::testing::TempDir temp_;
+    vexilo::testing::ScopedChdir inDir_;
     std::string dir_;
-    std::filesystem::path old_;
 };
 
 void fillLibrary(int32_t icons) {

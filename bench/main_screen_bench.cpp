@@ -2,17 +2,13 @@
 // from a work file, a page change between two such pages, and a single cell.
 // The redraw's counters give the work file's reads per redraw.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "host/host.h"
 #include "library/command_state.h"
 #include "library/grid_cell.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "shell/main_screen.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
@@ -41,10 +37,6 @@ public:
 class Workspace {
 public:
     explicit Workspace(int icons) {
-        char pattern[] = "/tmp/vexilo-bench-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
         createWorkFile();
         for (int n = 0; n < icons; ++n) {
             for (int i = 0; i < IconBytes; ++i)
@@ -62,13 +54,12 @@ public:
     ~Workspace() {
         detachHost();
         closeWorkFile();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
     IdleHost host;
 
 private:
-    std::filesystem::path dir_, old_;
+    testing::TempDir dir_{"bench"};
+    testing::ScopedChdir inDir_{dir_.path()};
 };
 
 double perIteration(uint64_t count, const benchmark::State& state) {

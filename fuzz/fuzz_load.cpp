@@ -16,6 +16,7 @@
 #include "host/script_host.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
@@ -23,37 +24,28 @@ namespace {
 
 using namespace vexilo;
 
-std::string workspace;
-
-void removeWorkspace() {
-    std::error_code ec;
-    std::filesystem::remove_all(workspace, ec);
-}
-
 // A temporary directory for the icon directory and the work file, graphics
-// mode on; made once for all inputs. Each input runs with it as the current
-// directory and gives the caller's back.
-void setUpOnce() {
-    if (!workspace.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vexilo-fuzz-load-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    workspace = tmpl;
-    std::atexit(removeWorkspace);
+// mode on; made once for all inputs and removed at exit. Each input runs with
+// it as the current directory and gives the caller's back.
+const std::filesystem::path& setUpOnce() {
+    static const vexilo::testing::TempDir workspace("fuzz-load");
+    static bool done = false;
+    if (done) return workspace.path();
+    done = true;
     std::string dos;
-    for (char c : workspace) dos += c == '/' ? '\\' : c;
+    for (char c : workspace.path().string()) dos += c == '/' ? '\\' : c;
     iconDir = ShortString(dos + "\\");
     graph::reset();
     int driver = VGA, mode = VGAHi;
     InitGraph(driver, mode, "");
     SetTextStyle(SmallFont, HorizDir, 4);
+    return workspace.path();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    setUpOnce();
-    std::filesystem::path callerDir = std::filesystem::current_path();
-    std::filesystem::current_path(workspace);
+    const vexilo::testing::ScopedChdir inWorkspace(setUpOnce());
     std::FILE* f = std::fopen("F.ICO", "wb");
     if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) std::abort();
 
@@ -74,6 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
     }
     closeWorkFile();
-    std::filesystem::current_path(callerDir);
     return 0;
 }

@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -63,16 +66,12 @@ std::set<std::string> allSnaps() {
 class Screenshot : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexilo-docs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        temp_.emplace("docs");
+        root_ = temp_->path();
         work_ = root_ / "demo";
         fs::copy(SourceDir / "demo", work_, fs::copy_options::recursive);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { temp_.reset(); }
 
     // vexilo-replay SCRIPT in the workspace copy, its output kept in a log
     // beside it; the exit status, or -1 when it did not exit.
@@ -94,6 +93,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    std::optional<vexilo::testing::TempDir> temp_;
     fs::path root_, work_;
     std::string output_;
 };

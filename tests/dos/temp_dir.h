@@ -2,33 +2,26 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace vexilo::testing {
 
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
-        char pattern[] = "/tmp/vexilo-dos-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        temp_.emplace("dos");
+        dir_ = temp_->path().string();
+        inDir_.emplace(temp_->path());
     }
     void TearDown() override {
-        if (!oldCwd_.empty()) {
-            EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
-        }
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        inDir_.reset();
+        temp_.reset();
     }
 
     // Absolute host path of a name inside the temporary directory.
@@ -55,7 +48,8 @@ protected:
     std::string dir_;
 
 private:
-    std::string oldCwd_;
+    std::optional<TempDir> temp_;
+    std::optional<ScopedChdir> inDir_;
 };
 
 }  // namespace vexilo::testing

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -15,11 +18,10 @@ namespace fs = std::filesystem;
 class EditorReplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexilo-editor-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        temp_.emplace("editor-replay");
+        root_ = temp_->path();
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { temp_.reset(); }
 
     // A fresh workspace (configuration and icon directory) named name.
     fs::path workspace(const std::string& name) {
@@ -48,6 +50,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::optional<vexilo::testing::TempDir> temp_;
     fs::path root_;
 };
 

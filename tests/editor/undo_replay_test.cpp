@@ -9,12 +9,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/dot_random.h"
 #include "editor/editing_ops.h"
 #include "library/icon_record.h"
+#include "support/temp_dir.h"
 
 namespace vexilo {
 namespace {
@@ -33,13 +35,12 @@ IconImage patterned() {
 class UndoReplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexilo-undo-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        temp_.emplace("undo-replay");
+        dir_ = temp_->path();
         fs::create_directories(dir_ / "ICONS");
         std::ofstream(dir_ / "VEXILO.CFG", std::ios::binary) << "PATH=ICONS\r\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { temp_.reset(); }
 
     // An icon file of count copies of picture, after its leading record.
     void writeIconFile(const std::string& name, const IconImage& picture, int count) {
@@ -68,6 +69,7 @@ protected:
         return n;
     }
 
+    std::optional<testing::TempDir> temp_;
     fs::path dir_;
 };
 

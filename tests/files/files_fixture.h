@@ -25,6 +25,7 @@
 #include "library/command_state.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
@@ -91,13 +92,11 @@ public:
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vexilo-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        temp.emplace("files");
+        root = temp->path();
         icons = root / "ICONS";
         fs::create_directory(icons);
-        oldCwd = fs::current_path();
-        fs::current_path(root);
+        inRoot.emplace(root);
         iconDir = ShortString(dosForm(icons.string()) + "\\");
 
         graph::reset();
@@ -118,9 +117,8 @@ protected:
         CloseGraph();
         detachHost();
         script.reset();
-        fs::current_path(oldCwd);
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        inRoot.reset();
+        temp.reset();
     }
 
     // Script lines for the keys the next command reads.
@@ -194,7 +192,9 @@ protected:
         return {-1, -1};
     }
 
-    fs::path root, icons, oldCwd;
+    std::optional<testing::TempDir> temp;
+    std::optional<testing::ScopedChdir> inRoot;
+    fs::path root, icons;
     std::optional<TestHost> script;
 };
 

@@ -13,17 +13,13 @@ namespace {
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vexilo-files-replay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        temp.emplace("files-replay");
+        root = temp->path();
         icons = root / "ICONS";
         fs::create_directory(icons);
         std::ofstream(root / "VEXILO.CFG") << "; test workspace\r\nPATH=" << dosForm(icons.string()) << "\\\r\n";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { temp.reset(); }
 
     // Runs the script in the workspace; the exit code.
     int replay(const std::string& script) {
@@ -41,6 +37,7 @@ protected:
         return out;
     }
 
+    std::optional<testing::TempDir> temp;
     fs::path root, icons;
 };
 

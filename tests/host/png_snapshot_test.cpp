@@ -6,10 +6,12 @@
 #include <fstream>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexilo {
 namespace {
+
+using testing::TempDir;
 
 // The decoded picture as 8-bit RGB rows, through libpng's simplified reader.
 std::vector<uint8_t> decode(const std::string& path, png_uint_32& w, png_uint_32& h) {

@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "host/close_signals.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexilo {
 namespace {
+
+using testing::TempDir;
 
 struct Screen {
     Screen() {

@@ -5,6 +5,7 @@
 
 #include "png/png_encoder.h"
 #include "png_test_support.h"
+#include "support/temp_dir.h"
 
 namespace vexilo::test {
 namespace {
@@ -49,13 +50,13 @@ TEST(PngCodec, EncodedImagesDecodeToTheirPixelsInEveryForm) {
     for (PngColours form : forms) {
         Bytes file = encodeWith(form, 37, 11);
         // libpng's own reader agrees with ours.
-        std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("vexilo-png-" + std::to_string(::getpid()));
+        const testing::TempDir dir("png");
+        const std::filesystem::path tmp = dir / "sheet.png";
         FILE* f = std::fopen(tmp.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
         DecodedPng independent = decodePng(tmp);
-        std::filesystem::remove(tmp);
 
         DecodeResult r = decodeAll(file);
         ASSERT_TRUE(r.ok) << r.message;

@@ -25,73 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace vexilo::testing {
-
-inline std::string readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void writeFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A directory made with mkdtemp, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexilo-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    void write(const std::string& name, const std::string& bytes) const { writeFileBytes(path_ / name, bytes); }
-    std::string read(const std::string& name) const { return readFileBytes(path_ / name); }
-    bool exists(const std::string& name) const {
-        std::error_code ec;
-        return std::filesystem::exists(std::filesystem::symlink_status(path_ / name, ec));
-    }
-    void mkdir(const std::string& name) const { std::filesystem::create_directories(path_ / name); }
-    // Names directly in the directory (or a subdirectory), sorted.
-    std::vector<std::string> list(const std::string& sub = {}) const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? path_ : path_ / sub))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Changes the current directory for a scope (for tests that run code in-process).
-class ScopedChdir {
-public:
-    explicit ScopedChdir(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~ScopedChdir() {
-        std::error_code ec;
-        std::filesystem::current_path(old_, ec);
-    }
-    ScopedChdir(const ScopedChdir&) = delete;
-    ScopedChdir& operator=(const ScopedChdir&) = delete;
-
-private:
-    std::filesystem::path old_;
-};
 
 // Standard output (fd 1), or another descriptor, redirected into a file for
 // a scope, for code that writes the console in-process.

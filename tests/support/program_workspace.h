@@ -5,16 +5,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "library/command_state.h"
 #include "library/grid_view.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
@@ -24,11 +23,9 @@ namespace vexilo::testing {
 class ProgramWorkspace : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexilo-workspace-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        oldDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        temp_.emplace("workspace");
+        dir_ = temp_->path().string();
+        inDir_.emplace(temp_->path());
         detachHost();
         graph::reset();
         resetInputPoll();
@@ -49,8 +46,8 @@ protected:
         resetInputPoll();
         setCursorVisible(false);
         closeWorkFile();
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
+        inDir_.reset();
+        temp_.reset();
     }
 
     static int pixel(int x, int y) { return graph::pixelAt(x, y); }
@@ -66,7 +63,8 @@ protected:
     std::string dir_;
 
 private:
-    std::filesystem::path oldDir_;
+    std::optional<TempDir> temp_;
+    std::optional<ScopedChdir> inDir_;
 };
 
 }  // namespace vexilo::testing

@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/icon_format.h"
 #include "ico/commands.h"
 #include "support/png_forms.h"
+#include "support/temp_dir.h"
 
 namespace vexilo::test {
 
@@ -71,14 +73,10 @@ struct RunResult {
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexilo-tool-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        temp.emplace("tool");
+        dir = temp->path();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { temp.reset(); }
 
     fs::path path(const std::string& name) const { return dir / name; }
 
@@ -123,6 +121,7 @@ protected:
         return n;
     }
 
+    std::optional<testing::TempDir> temp;
     fs::path dir;
 };
 
