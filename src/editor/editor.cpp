@@ -7,6 +7,7 @@
 #include "host/dos_key_codes.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
@@ -74,12 +75,17 @@ struct ButtonControl {
     }
 };
 
-ButtonControl rightButton, leftButton;
-uint16_t heldButtons = 0;   // down at the last reading
-uint16_t freshButtons = 0;  // went down at the reading that started this pass
-uint8_t editorCommand = EditNone;
-bool readoutShown = false;
-int readoutX = 0, readoutY = 0;
+// What one editing session keeps; each entry starts from a fresh one.
+struct EditorState {
+    ButtonControl right{2, false, 6, RightBoxTop, {}, Target::None};
+    ButtonControl left{1, true, 1, LeftBoxTop, {}, Target::None};
+    ButtonTracker::Pass pass;  // the buttons of the reading this pass acts on
+    uint8_t command = EditNone;
+    bool readoutShown = false;
+    int readoutX = 0, readoutY = 0;
+};
+
+EditorState state;
 
 bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t != Target::Palette; }
 
@@ -106,24 +112,25 @@ void takeHistoryKeys() {
 // buttons share the position, and the left one acts last, so with both on
 // the grid only its colour and readout count.
 bool passWouldAct(uint16_t buttons, const Hit& hit) {
-    const bool right = (buttons & rightButton.bit) != 0;
-    const bool left = (buttons & leftButton.bit) != 0;
+    const bool right = (buttons & state.right.bit) != 0;
+    const bool left = (buttons & state.left.bit) != 0;
     if (!right && !left) return false;
     switch (hit.target) {
     case Target::None:
         return false;
     case Target::Grid: {
         const uint8_t v = recordBuffer.pixels.at(hit.x, hit.y);
-        if (left) return v != leftButton.colour || !(readoutShown && readoutX == hit.x && readoutY == hit.y);
-        return v != rightButton.colour;
+        if (left)
+            return v != state.left.colour || !(state.readoutShown && state.readoutX == hit.x && state.readoutY == hit.y);
+        return v != state.right.colour;
     }
     case Target::Palette:
-        return (right && hit.x != rightButton.colour) || (left && hit.x != leftButton.colour);
+        return (right && hit.x != state.right.colour) || (left && hit.x != state.left.colour);
     case Target::Save:
     case Target::Abort:
         return false;
     default:
-        return (right && rightButton.wouldRepeat(hit.target)) || (left && leftButton.wouldRepeat(hit.target));
+        return (right && state.right.wouldRepeat(hit.target)) || (left && state.left.wouldRepeat(hit.target));
     }
 }
 
@@ -139,24 +146,24 @@ uint16_t waitForAction() {
         // position could already see the pointer elsewhere.
         const MouseReading reading = mouseReading();
         buttons = reading.buttons;
-        for (ButtonControl* b : {&rightButton, &leftButton})
+        for (ButtonControl* b : {&state.right, &state.left})
             if (!(buttons & b->bit)) b->release();
-        freshButtons = static_cast<uint16_t>(buttons & ~heldButtons);
-        const bool heldBefore = heldButtons != 0;
-        heldButtons = buttons;
+        state.pass = mouseButtons.nextPass(buttons);
         if (buttons == 0) endStroke();
         // Not while a button stays down: a stroke is one step to its
         // release, and a key typed during it acts after it. Keys that came
         // with a press came before it, as the host takes no event after a
         // button's.
-        if (buttons == 0 || !heldBefore) takeHistoryKeys();
-        if (freshButtons) break;
+        if (buttons == 0 || !state.pass.heldBefore) takeHistoryKeys();
+        if (state.pass.fresh) break;
         if (passWouldAct(buttons, hitAt(reading.at))) break;
     }
     mouseHide();
     return buttons;
 }
 
+// Each button's handling reads the position once, and its hit tests and
+// the cell or swatch they give all come from that reading.
 void handleButton(ButtonControl& b) {
     const Hit hit = hitAt(mousePosition());
     if (isCommand(hit.target)) {
@@ -170,9 +177,9 @@ void handleButton(ButtonControl& b) {
     case Target::Grid:
         if (b.isLeft) {
             showPosition(hit.x, hit.y);
-            readoutShown = true;
-            readoutX = hit.x;
-            readoutY = hit.y;
+            state.readoutShown = true;
+            state.readoutX = hit.x;
+            state.readoutY = hit.y;
         }
         paintInStroke(hit.x, hit.y, b.colour);
         break;
@@ -182,26 +189,26 @@ void handleButton(ButtonControl& b) {
         drawColourBox(b.boxTop, b.colour);
         break;
     case Target::Save:
-        if (b.isLeft && (freshButtons & b.bit)) editorCommand = EditSave;
+        if (b.isLeft && (state.pass.fresh & b.bit)) state.command = EditSave;
         break;
     case Target::Abort:
-        if (b.isLeft && (freshButtons & b.bit)) editorCommand = EditAbort;
+        if (b.isLeft && (state.pass.fresh & b.bit)) state.command = EditAbort;
         break;
     case Target::Fill:
         pictureStep(PictureOp::Fill, b.colour);
-        editorCommand = EditRedraw;
+        state.command = EditRedraw;
         break;
     case Target::FlipV:
         pictureStep(PictureOp::FlipVertical, 0);
-        editorCommand = EditRedraw;
+        state.command = EditRedraw;
         break;
     case Target::FlipH:
         pictureStep(PictureOp::FlipHorizontal, 0);
-        editorCommand = EditRedraw;
+        state.command = EditRedraw;
         break;
     case Target::Rotate:
         pictureStep(PictureOp::Rotate, 0);
-        editorCommand = EditRedraw;
+        state.command = EditRedraw;
         break;
     case Target::Dot:
         randomDotStep(b.colour);
@@ -215,12 +222,7 @@ bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == E
 
 void editIcon(int32_t n) {
     mouseMoveTo(StartPointer.x, StartPointer.y);
-    rightButton = {2, false, 6, RightBoxTop, {}, Target::None};
-    leftButton = {1, true, 1, LeftBoxTop, {}, Target::None};
-    heldButtons = 0;
-    freshButtons = 0;
-    readoutShown = false;
-    editorCommand = EditNone;
+    state = EditorState{};
     clearUndoHistory();
     if (!iconExists(n)) return;
     // The click that opened the editor is still down: it must not paint.
@@ -232,8 +234,8 @@ void editIcon(int32_t n) {
     ClearViewPort();
     drawEditorLayout();
     SetColor(White);
-    drawColourBox(LeftBoxTop, leftButton.colour);
-    drawColourBox(RightBoxTop, rightButton.colour);
+    drawColourBox(LeftBoxTop, state.left.colour);
+    drawColourBox(RightBoxTop, state.right.colour);
 
     do {
         redrawEditorGrid();
@@ -242,19 +244,19 @@ void editIcon(int32_t n) {
             // One reading gives both buttons: a second one, after the right
             // button's handling, may see a short click already released.
             const uint16_t buttons = waitForAction();
-            editorCommand = EditNone;
-            if (buttons & rightButton.bit) {
-                handleButton(rightButton);
+            state.command = EditNone;
+            if (buttons & state.right.bit) {
+                handleButton(state.right);
                 useFullScreen();
             }
-            if (buttons & leftButton.bit) {
-                handleButton(leftButton);
+            if (buttons & state.left.bit) {
+                handleButton(state.left);
                 useFullScreen();
             }
-        } while (!endsInputLoop(editorCommand));
-    } while (editorCommand == EditRedraw);
+        } while (!endsInputLoop(state.command));
+    } while (state.command == EditRedraw);
 
-    if (editorCommand == EditSave) writeIcon(n);
+    if (state.command == EditSave) writeIcon(n);
     ClearViewPort();
     // The button that saved or aborted is still down; it belongs to this
     // screen, not to the one drawn next.

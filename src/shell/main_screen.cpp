@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "editor/editor.h"
@@ -13,6 +14,7 @@
 #include "library/library_commands.h"
 #include "library/work_file.h"
 #include "shell/main_screen_layout.h"
+#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
@@ -83,15 +85,18 @@ int menuButtonAt(MousePoint p) {
 // A pass takes microseconds, so a held button would fire its command
 // hundreds of times a second; it repeats at the pace of a held key instead.
 Typematic buttonRepeat;
-// The menu button the held press began on, or -1. Only that button repeats:
-// a press begun elsewhere and dragged onto, say, Clear All does nothing.
-int pressedMenuButton = -1;
 
 // Buttons down when a screen is drawn belong to what led there.
 void forgetButtons() {
     mouseMaskHeldButtons();
     buttonRepeat.reset();
-    pressedMenuButton = -1;
+}
+
+// Only the menu button the held press began on repeats: a press begun
+// elsewhere and dragged onto, say, Clear All does nothing.
+bool pressBeganOnButton(int k) {
+    const std::optional<MousePoint> began = mouseButtons.pressBeganAt();
+    return began && menuButtonAt(*began) == k;
 }
 
 // Whether a held button at p should act again: when its menu command is due,
@@ -103,14 +108,14 @@ bool heldActionDue(MousePoint p) {
         return n != selectedIcon && n <= iconCount();
     }
     const int k = menuButtonAt(p);
-    if (k >= 0 && k == pressedMenuButton) return buttonRepeat.due(true);
+    if (k >= 0 && pressBeganOnButton(k)) return buttonRepeat.due(true);
     return false;
 }
 
 // The check between two cells of a full redraw. A new press, even one
 // already over, or any key stops it; the key stays queued and the press
 // kept for the command loop.
-bool redrawInterrupted() { return KeyPressed() || mousePressWaiting(); }
+bool redrawInterrupted() { return KeyPressed() || mouseButtons.pressWaiting(); }
 
 void takeKey() {
     uint8_t c = ReadKey();
@@ -160,12 +165,11 @@ void innerPass() {
         if (notches != 0) break;
         const MouseReading now = mouseReading();
         if (now.buttons == 0) buttonRepeat.reset();
-        if (mousePressWaiting()) {
-            press = takeMousePress();
+        if (mouseButtons.pressWaiting()) {
+            press = mouseButtons.takePress();
             // The repeat of a held button counts from its press.
             buttonRepeat.reset();
             buttonRepeat.due(true);
-            pressedMenuButton = menuButtonAt(press.at);
             break;
         }
         notches = takeWheelNotches();

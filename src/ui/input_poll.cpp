@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/button_tracker.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
@@ -28,21 +29,6 @@ bool cursorShown = false;
 bool wakeSet = false;
 uint64_t wakeMs = 0;
 
-// Buttons down at the last poll, so that only a change to down is a press.
-uint16_t buttonsSeen = 0;
-uint16_t heldFromBefore = 0;
-PolledPress presses;
-
-void notePresses(const MouseState& m) {
-    const auto fresh = static_cast<uint16_t>(m.buttons & ~buttonsSeen);
-    buttonsSeen = m.buttons;
-    heldFromBefore &= m.buttons;
-    if (fresh == 0) return;
-    presses.buttons |= fresh;
-    presses.x = m.x;
-    presses.y = m.y;
-}
-
 bool atWaitingPoint(Host& h) {
     // The cheap comparisons first: the screen's is a copy compare when it
     // was drawn on.
@@ -66,7 +52,7 @@ void pollInput() {
         // No host call: the caller reads what a Delay took in.
         readFirst = false;
         current.open = false;
-        notePresses(h.mouse);
+        mouseButtons.note(h.mouse);
         return;
     }
     if (atWaitingPoint(h)) {
@@ -75,7 +61,7 @@ void pollInput() {
     } else {
         h.pump();
     }
-    notePresses(h.mouse);
+    mouseButtons.note(h.mouse);
 }
 
 void readBeforeNextPump() { readFirst = true; }
@@ -84,9 +70,7 @@ void resetInputPoll() {
     current = Pass{};
     readFirst = false;
     wakeSet = false;
-    buttonsSeen = 0;
-    heldFromBefore = 0;
-    presses = {};
+    mouseButtons.clearSeen();
 }
 
 // A wait begun inside another's pass, or ended, leaves no pass open: the
@@ -106,21 +90,6 @@ void wakeBy(uint64_t hostMs) {
 
 BusyPolls::BusyPolls() { ++busyScopes; }
 BusyPolls::~BusyPolls() { --busyScopes; }
-
-const PolledPress& polledPresses() { return presses; }
-
-PolledPress takePolledPresses() {
-    PolledPress taken = presses;
-    presses = {};
-    return taken;
-}
-
-void forgetPolledPresses() {
-    presses = {};
-    buttonsSeen = heldFromBefore = hostAttached() ? host().mouse.buttons : 0;
-}
-
-uint16_t heldSinceForget() { return heldFromBefore; }
 
 void setCursorVisible(bool visible) { cursorShown = visible; }
 bool cursorVisible() { return cursorShown; }

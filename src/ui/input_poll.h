@@ -45,19 +45,6 @@ public:
     BusyPolls& operator=(const BusyPolls&) = delete;
 };
 
-// Mouse buttons that went down at any poll, keyboard polls included, kept
-// until taken, with the pointer where the last of them went down.
-struct PolledPress {
-    uint16_t buttons = 0;
-    uint16_t x = 0, y = 0;
-};
-const PolledPress& polledPresses();
-PolledPress takePolledPresses();
-// Drops what was kept; a button down now counts again once released.
-void forgetPolledPresses();
-// The buttons down at forgetPolledPresses that no poll has seen up since.
-uint16_t heldSinceForget();
-
 // Whether the mouse cursor is shown; the host composites it at present time.
 void setCursorVisible(bool visible);
 bool cursorVisible();

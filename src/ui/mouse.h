@@ -26,7 +26,6 @@ bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 // The rule of mouseInRect (corners in either order, both bounds inclusive)
 // for a position already read, so that a hit test and what is derived from
 // the position share one reading.
-bool pointInRect(MousePoint p, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 bool pointInRect(MousePoint p, const Rect& r);
 
 // Buttons and position of one and the same reading.
@@ -36,12 +35,8 @@ struct MouseReading {
 };
 MouseReading mouseReading();
 
-// Presses are counted like a driver's press counter: a button that went
-// down at any poll since the last take (or the mask below) is kept, with
-// the pointer where the last of them went down, so a click that was over
-// before the program looked still counts. Neither call polls.
-bool mousePressWaiting();
-MouseReading takeMousePress();
+// Presses since the last look, and where the held one began, are
+// mouseButtons' (ui/button_tracker.h).
 
 // A button already down when a screen is drawn belongs to the click that
 // led there: from this call on it reads as up until it has been released,

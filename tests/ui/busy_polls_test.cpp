@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "counting_host.h"
+#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
@@ -65,12 +66,12 @@ TEST(MousePresses, AClickOverBeforeTheProgramLooksStillCounts) {
     KeyPressed();
     KeyPressed();
     EXPECT_EQ(buttonState(), 0);
-    ASSERT_TRUE(mousePressWaiting());
-    MouseReading press = takeMousePress();
+    ASSERT_TRUE(mouseButtons.pressWaiting());
+    MouseReading press = mouseButtons.takePress();
     EXPECT_EQ(press.buttons, 1);
     EXPECT_EQ(press.at.x, 100);  // where it went down
     EXPECT_EQ(press.at.y, 200);
-    EXPECT_FALSE(mousePressWaiting());
+    EXPECT_FALSE(mouseButtons.pressWaiting());
     detachHost();
     resetInputPoll();
 }
@@ -84,17 +85,17 @@ TEST(MousePresses, AButtonHeldWhenTheScreenIsDrawnCountsOnlyWhenPressedAgain) {
     host.words = {2};
     pollInput();  // seen down: a press
     mouseMaskHeldButtons();
-    EXPECT_FALSE(mousePressWaiting());
+    EXPECT_FALSE(mouseButtons.pressWaiting());
     host.words = {3};  // the left one goes down while the right is held
     pollInput();
-    MouseReading press = takeMousePress();
+    MouseReading press = mouseButtons.takePress();
     EXPECT_EQ(press.buttons, 1);
     EXPECT_EQ(press.at.x, 101);
     EXPECT_EQ(buttonState(), 1);  // the held right one reads as up
     host.words = {0, 2};  // both up, then the right one down again
     pollInput();
     pollInput();
-    EXPECT_EQ(takeMousePress().buttons, 2);
+    EXPECT_EQ(mouseButtons.takePress().buttons, 2);
     EXPECT_EQ(buttonState(), 2);
     detachHost();
     resetInputPoll();
