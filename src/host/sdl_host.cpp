@@ -10,6 +10,7 @@
 #include "host/close_signals.h"
 #include "host/cp437.h"
 #include "host/png_snapshot.h"
+#include "host/pointer_steps.h"
 #include "host/sdl_keys.h"
 #include "host/sdl_x11_guard.h"
 
@@ -288,17 +289,8 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
 
 bool SdlHost::stepPendingMotion() {
     if (!motionPending_) return false;
-    // At most this many screen pixels per step: less than an editor cell, so
-    // a drag paints every cell it crosses.
-    static constexpr int Step = 4;
-    auto toward = [](uint16_t from, uint16_t to) {
-        int d = static_cast<int>(to) - static_cast<int>(from);
-        return static_cast<uint16_t>(from + std::clamp(d, -Step, Step));
-    };
-    mouse.x = toward(mouse.x, motionX_);
-    mouse.y = toward(mouse.y, motionY_);
+    motionPending_ = stepPointerToward(mouse, motionX_, motionY_);
     ++inputSerial;
-    motionPending_ = mouse.x != motionX_ || mouse.y != motionY_;
     return true;
 }
 

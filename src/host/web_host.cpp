@@ -7,6 +7,7 @@
 
 #include "host/dom_keys.h"
 #include "host/png_snapshot.h"
+#include "host/pointer_steps.h"
 #include "host/present_blit.h"
 
 // The page's side of the seam, in web/vexilo_page.js.
@@ -114,17 +115,9 @@ bool WebHost::takeEvent(int type, int a, int b, int scale) {
 
 bool WebHost::stepPendingMotion() {
     if (!motionPending_) return false;
-    // At most this many screen pixels per step, less than an editor cell, so
-    // a drag paints every cell it crosses (the browser merges its moves).
-    static constexpr int Step = 4;
-    auto toward = [](uint16_t from, uint16_t to) {
-        int d = static_cast<int>(to) - static_cast<int>(from);
-        return static_cast<uint16_t>(from + std::clamp(d, -Step, Step));
-    };
-    mouse.x = toward(mouse.x, motionX_);
-    mouse.y = toward(mouse.y, motionY_);
+    // The browser merges its moves as SDL does.
+    motionPending_ = stepPointerToward(mouse, motionX_, motionY_);
     ++inputSerial;
-    motionPending_ = mouse.x != motionX_ || mouse.y != motionY_;
     return true;
 }
 
