@@ -21,18 +21,12 @@
 
 #include "dos/find.h"
 #include "dos/paths.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vexilo;
-
-std::string base;
-
-void removeBase() {
-    std::error_code ec;
-    fs::remove_all(base, ec);
-}
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -148,18 +142,14 @@ void checkFind(const std::string& dos) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (base.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "vexilo-fuzz-paths-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        base = tmpl;
-        std::atexit(removeBase);
-    }
-    const fs::path caller = fs::current_path();
-    const fs::path root = fs::path(base) / "t";
+    // Made once for all inputs, removed at exit; each input gets a fresh
+    // tree in it as the current directory and gives the caller's back.
+    static const vexilo::testing::TempDir base("fuzz-paths");
+    const fs::path root = base / "t";
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directory(root);
-    fs::current_path(root);
+    const vexilo::testing::ScopedChdir inRoot(root);
 
     std::string_view in(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> dirs = {"."};
@@ -203,6 +193,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (resolver.hostPath(dos) != host) std::abort();
         checkFind(dos);
     }
-    fs::current_path(caller);
     return 0;
 }
