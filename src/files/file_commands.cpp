@@ -25,7 +25,6 @@ constexpr int32_t IconsPerFile = 60;
 // Icons that Load writes to the work file in one go.
 constexpr int32_t LoadBlockIcons = 256;
 std::array<IconRecord, LoadBlockIcons> loadBlock;
-constexpr uint8_t RedrawAll = 255;
 
 // Whatever cuts a command short (a work-file error, a close request during
 // a beep) must not leave a temporary file or an open handle behind.
@@ -97,7 +96,7 @@ private:
 
 }  // namespace
 
-void saveLibrary() {
+After saveLibrary() {
     promptFileName("Save what icon file? ");
     IconFileGuard guard;
     const SeriesNames names(iconCount() > IconsPerFile - 1);
@@ -127,7 +126,8 @@ void saveLibrary() {
 
     ClearViewPort();
     useFullScreen();
-    commandKey = RedrawAll;
+    commandKey = RedrawAllKey;
+    return After::RedrawAll;
 }
 
 void exportIcon(int32_t n) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "dos/short_string.h"
+#include "library/command_state.h"
 
 namespace vexilo {
 
-void saveLibrary();          // 'S'; leaves commandKey 255 for a full redraw
+// 'S'; asks for a full redraw, and leaves RedrawAllKey in commandKey
+After saveLibrary();
 void exportIcon(int32_t n);  // 'X'; nothing for a number that names no icon
 void loadIconFile();         // 'L'; appends the file's icons, all live
 void listIconFiles();        // 'F'; until a key is pressed

@@ -28,12 +28,9 @@
 namespace vexilo {
 namespace {
 
-// Save leaves this value in commandKey so that the screen is drawn again.
-constexpr uint8_t SavedKey = 255;
-
 bool isRedrawKey(uint8_t key) {
     switch (key) {
-        case 'E': case 'X': case 'C': case 'L': case 'Q': case 'R': case 'F': case SavedKey:
+        case 'E': case 'X': case 'C': case 'L': case 'Q': case 'R': case 'F': case RedrawAllKey:
             return true;
         default:
             return false;
@@ -142,11 +139,15 @@ void updateSelection() {
     framedIcon = selectedIcon;
 }
 
-void innerPass() {
-    updateSelection();
-    showViewInTitle();
-    commandKey = NoCommand;
-    extendedKey = 0;
+// What ended a pass's wait besides a key, which is in commandKey.
+struct PassInput {
+    MouseReading press;  // a press, or a held button due to act again
+    int32_t notches = 0;
+};
+
+// Shows the cursor until a key, a press, a wheel notch or a held button
+// due to act again.
+PassInput waitForInput() {
     mouseShow();
     // A key read ends the wait at once, so a button pressed at that moment is
     // taken on the next pass instead of wiping out the key.
@@ -180,20 +181,36 @@ void innerPass() {
         }
     }
     mouseHide();
-    // Both buttons act alike, from the reading of the press.
-    if (press.buttons & 1) takeClick(press.at);
-    if (press.buttons & 2) takeClick(press.at);
-    switch (commandKey) {
-        case 'D': deleteIcon(selectedIcon); break;
-        case 'A': addBlankIcon(); break;
-        case 'U': undeleteIcon(selectedIcon); break;
-        case 'S': saveLibrary(); break;
-        default: break;
+    return {press, notches};
+}
+
+// The commands that run inside the inner loop and draw only the cells they
+// change.
+After runInnerCommand(uint8_t key) {
+    switch (key) {
+        case 'D': deleteIcon(selectedIcon); return After::Stay;
+        case 'A': addBlankIcon(); return After::Stay;
+        case 'U': undeleteIcon(selectedIcon); return After::Stay;
+        case 'S': return saveLibrary();
+        default: return After::Stay;
     }
+}
+
+After innerPass() {
+    updateSelection();
+    showViewInTitle();
+    commandKey = NoCommand;
+    extendedKey = 0;
+    const PassInput input = waitForInput();
+    // Both buttons act alike, from the reading of the press.
+    if (input.press.buttons & 1) takeClick(input.press.at);
+    if (input.press.buttons & 2) takeClick(input.press.at);
+    const After after = runInnerCommand(commandKey);
     // A key that is no command may still move the view; so does the wheel,
     // a row a notch.
     if (commandKey == DosCode::Extended) moveView(firstAfterKey(extendedKey));
-    if (notches != 0) moveView(scrolledFirst(firstShownIcon, notches, iconCount()));
+    if (input.notches != 0) moveView(scrolledFirst(firstShownIcon, input.notches, iconCount()));
+    return after;
 }
 
 void drawMenuBar() {
@@ -250,9 +267,10 @@ void commandLoop() {
     for (;;) {
         redrawMainScreen();
         framedIcon = 0;
+        After after;
         do {
-            innerPass();
-        } while (!isRedrawKey(commandKey) && !viewMoved);
+            after = innerPass();
+        } while (after == After::Stay && !isRedrawKey(commandKey) && !viewMoved);
         const uint8_t chosen = commandKey;
         if (extendedKey == 0) {
             // Export and Load read their prompt's keys into commandKey, so the

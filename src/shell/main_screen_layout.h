@@ -14,6 +14,8 @@
 namespace vexilo {
 
 inline constexpr int MenuButtons = 11;
+// Character k is the command letter of button k.
+inline constexpr std::string_view commandKeys = "LSFXERDUCAQ";
 
 // Button k's raised face, in the menu bar's own coordinates.
 constexpr Rect menuButtonFace(int k) { return {50 * k + 1, 1, 50 * k + 40, 30}; }

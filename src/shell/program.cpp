@@ -83,7 +83,7 @@ int closeDown() {
 void startAndRun() {
     writeBanner();
     requireMouse();
-    // commandKeys is the fixed text "LSFXERDUCAQ" (library/command_state.h).
+    // commandKeys is the fixed text "LSFXERDUCAQ" (shell/main_screen_layout.h).
     registerDriversAndFonts();
     readConfiguration();
     requireIconDir();

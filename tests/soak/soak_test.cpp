@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "library/command_state.h"
 #include "library/icon_record.h"
+#include "shell/main_screen_layout.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
 #include "ui/graph/graph.h"
