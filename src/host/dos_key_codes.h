@@ -20,6 +20,9 @@ inline constexpr uint8_t Escape = 27;
 namespace ScanCode {
 inline constexpr uint8_t F1 = 59;  // F2..F10 follow: 60..68
 inline constexpr uint8_t F10 = 68;
+// Fn, n = 1..10.
+constexpr uint8_t function(int n) { return static_cast<uint8_t>(F1 + n - 1); }
+static_assert(function(10) == F10);
 inline constexpr uint8_t Home = 71;
 inline constexpr uint8_t Up = 72;
 inline constexpr uint8_t PageUp = 73;

@@ -15,8 +15,6 @@ struct KeyCode {
 constexpr DosKey plain(uint8_t c) { return {DosKey::Plain, c}; }
 constexpr DosKey extended(uint8_t c) { return {DosKey::Extended, c}; }
 
-constexpr uint8_t functionKey(int n) { return static_cast<uint8_t>(ScanCode::F1 + n - 1); }
-static_assert(functionKey(10) == ScanCode::F10);
 
 constexpr KeyCode Keys[] = {
     {PcKey::Enter, plain(DosCode::Enter)},
@@ -34,16 +32,16 @@ constexpr KeyCode Keys[] = {
     {PcKey::PageDown, extended(ScanCode::PageDown)},
     {PcKey::Insert, extended(ScanCode::Insert)},
     {PcKey::Delete, extended(ScanCode::Delete)},
-    {PcKey::F1, extended(functionKey(1))},
-    {PcKey::F2, extended(functionKey(2))},
-    {PcKey::F3, extended(functionKey(3))},
-    {PcKey::F4, extended(functionKey(4))},
-    {PcKey::F5, extended(functionKey(5))},
-    {PcKey::F6, extended(functionKey(6))},
-    {PcKey::F7, extended(functionKey(7))},
-    {PcKey::F8, extended(functionKey(8))},
-    {PcKey::F9, extended(functionKey(9))},
-    {PcKey::F10, extended(functionKey(10))},
+    {PcKey::F1, extended(ScanCode::function(1))},
+    {PcKey::F2, extended(ScanCode::function(2))},
+    {PcKey::F3, extended(ScanCode::function(3))},
+    {PcKey::F4, extended(ScanCode::function(4))},
+    {PcKey::F5, extended(ScanCode::function(5))},
+    {PcKey::F6, extended(ScanCode::function(6))},
+    {PcKey::F7, extended(ScanCode::function(7))},
+    {PcKey::F8, extended(ScanCode::function(8))},
+    {PcKey::F9, extended(ScanCode::function(9))},
+    {PcKey::F10, extended(ScanCode::function(10))},
 };
 
 // The keypad's second meaning when NumLock is off; with it on the digits

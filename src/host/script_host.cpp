@@ -12,6 +12,7 @@
 
 #include "host/close_signals.h"
 #include "host/cp437.h"
+#include "host/dos_key_codes.h"
 #include "host/png_snapshot.h"
 
 namespace vexilo {
@@ -24,14 +25,34 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"Enter", false, 13}, {"Esc", false, 27},  {"Backspace", false, 8}, {"Tab", false, 9},
-    {"F1", true, 59},     {"F2", true, 60},    {"F3", true, 61},        {"F4", true, 62},
-    {"F5", true, 63},     {"F6", true, 64},    {"F7", true, 65},        {"F8", true, 66},
-    {"F9", true, 67},     {"F10", true, 68},   {"Up", true, 72},        {"Down", true, 80},
-    {"Left", true, 75},   {"Right", true, 77}, {"Home", true, 71},      {"End", true, 79},
-    {"PgUp", true, 73},   {"PgDn", true, 81},  {"Ins", true, 82},       {"Del", true, 83},
+    {"Enter", false, DosCode::Enter},
+    {"Esc", false, DosCode::Escape},
+    {"Backspace", false, DosCode::Backspace},
+    {"Tab", false, DosCode::Tab},
+    {"F1", true, ScanCode::function(1)},
+    {"F2", true, ScanCode::function(2)},
+    {"F3", true, ScanCode::function(3)},
+    {"F4", true, ScanCode::function(4)},
+    {"F5", true, ScanCode::function(5)},
+    {"F6", true, ScanCode::function(6)},
+    {"F7", true, ScanCode::function(7)},
+    {"F8", true, ScanCode::function(8)},
+    {"F9", true, ScanCode::function(9)},
+    {"F10", true, ScanCode::function(10)},
+    {"Up", true, ScanCode::Up},
+    {"Down", true, ScanCode::Down},
+    {"Left", true, ScanCode::Left},
+    {"Right", true, ScanCode::Right},
+    {"Home", true, ScanCode::Home},
+    {"End", true, ScanCode::End},
+    {"PgUp", true, ScanCode::PageUp},
+    {"PgDn", true, ScanCode::PageDown},
+    {"Ins", true, ScanCode::Insert},
+    {"Del", true, ScanCode::Delete},
     // The editor's undo and redo, queued as the SDL host queues them.
-    {"ctrl+z", false, 26}, {"ctrl+y", false, 25}, {"ctrl+shift+z", false, 25},
+    {"ctrl+z", false, DosCode::CtrlZ},
+    {"ctrl+y", false, DosCode::CtrlY},
+    {"ctrl+shift+z", false, DosCode::CtrlY},
 };
 
 constexpr std::string_view Blanks = " \t\r\n\v\f";
