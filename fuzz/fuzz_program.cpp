@@ -29,6 +29,7 @@
 #include "host/script_host.h"
 #include "library/icon_record.h"
 #include "shell/program.h"
+#include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 
 namespace {
@@ -42,8 +43,6 @@ constexpr int IconRecordSize = 900;
 constexpr std::size_t MaxSteps = 160;
 const std::string bannerLines = "\r\n\r\n\r\nVexilo, version 1.1\r\nIcon Manager/Editor\r\n\r\n";
 
-fs::path workspace;
-
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -53,11 +52,6 @@ void writeAll(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) std::abort();
-}
-
-void removeWorkspace() {
-    std::error_code ec;
-    fs::remove_all(workspace, ec);
 }
 
 // The input, read a byte at a time; 0 once it is used up.
@@ -205,19 +199,19 @@ bool isRecoveryName(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (workspace.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "vexilo-fuzz-program-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        workspace = tmpl;
-        std::atexit(removeWorkspace);
-        // The program's own output of a failing input stays in these files.
-        std::fprintf(stderr, "fuzz_program: the program's output goes to %s/stdout and stderr\n", workspace.c_str());
+    // Made once for all inputs, removed at exit. The program's own output of
+    // a failing input stays in its files stdout and stderr.
+    static const vexilo::testing::TempDir workspace("fuzz-program");
+    static bool announced = false;
+    if (!announced) {
+        announced = true;
+        std::fprintf(stderr, "fuzz_program: the program's output goes to %s/stdout and stderr\n",
+                     workspace.path().c_str());
     }
-    const fs::path callerDir = fs::current_path();
     const fs::path ws = workspace / "ws";
     fs::remove_all(ws);
     fs::create_directory(ws);
-    fs::current_path(ws);
+    const vexilo::testing::ScopedChdir inWorkspace(ws);
     writeAll("VEXILO.CFG", "PATH=ICONS\r\n");
 
     Bytes in(data, size);
@@ -257,6 +251,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             if (work[r + IconRecordSize] == 0) expected += work.substr(r, IconRecordSize);
         if (readAll(recovery) != expected) std::abort();
     }
-    fs::current_path(callerDir);
     return 0;
 }
