@@ -28,6 +28,9 @@ public:
 
     void seek(int32_t record);
     int32_t size();  // whole records, as opened plus what was written since
+    // Bytes, the same way: with a partial record at the end, and beyond the
+    // records that size() can count.
+    int64_t sizeInBytes() const { return sizeBytes_; }
     void read(void* record);
     // Reads whole records from the position on: as many as maxRecords and
     // the file's size allow, at least one (else the short-read error).

@@ -65,6 +65,9 @@ public:
     // Whole records as found at opening: a file that grows while it is read
     // (the work file itself) still comes to an end.
     int32_t records();
+    // The size in bytes as found at opening: what records() does not count,
+    // a partial record at the end or records beyond the largest int32_t.
+    uint64_t bytes() const { return isOpen() ? static_cast<uint64_t>(file_.sizeInBytes()) : 0; }
     // Record k (0 is the leading record) into out. A failure of the file
     // system throws RuntimeError.
     void read(int32_t k, std::span<uint8_t, IconBytes> out);
