@@ -1,6 +1,7 @@
 #include "ico/commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "ico/failure.h"
@@ -12,10 +13,12 @@
 
 namespace vexilo {
 
-static_assert(TileBytes == IconFileRecordSize && TileSide == IconSize && TileClear == ClearPixel,
+static_assert(TileBytes == IconBytes && TileSide == IconSize && TileClear == ClearPixel,
               "a sheet's tile is an icon picture");
 
 namespace {
+
+using Picture = std::array<uint8_t, IconBytes>;
 
 std::string plural(int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -52,8 +55,8 @@ int runInfo(const std::vector<std::string>& files) {
         try {
             IconInput in(path);
             IconFileSummary s = in.summary();
-            for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next())
-                countOutOfRange(s, block);
+            Picture icon;
+            while (in.next(icon)) countOutOfRange(s, icon);
             std::printf("%s: %s, %s, %s, %s outside 0..16\n", path.c_str(),
                         plural(s.records, "record", "records").c_str(), plural(s.icons, "icon", "icons").c_str(),
                         plural(s.trailingBytes, "trailing byte", "trailing bytes").c_str(),
@@ -91,11 +94,11 @@ void runToPng(const ToPngOptions& o) {
     check(sheet.begin(layout));
     Progress progress(o.output, layout.count);
     int64_t done = 0;
-    for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next())
-        for (std::size_t at = 0; at < block.size(); at += TileBytes) {
-            check(sheet.addIcon(Tile(block.data() + at, TileBytes)));
-            progress.step(++done);
-        }
+    Picture icon;
+    while (in.next(icon)) {
+        check(sheet.addIcon(icon));
+        progress.step(++done);
+    }
     check(sheet.finish());
     progress.finish();
     out.commit();
@@ -138,12 +141,12 @@ void runMerge(const std::vector<std::string>& inputs, const std::string& output)
     IconOutput out(output);
     Progress progress(output, total);
     int64_t done = 0;
+    Picture icon;
     for (const std::string& path : inputs) {
         IconInput in(path);
-        for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next()) {
-            out.add(block);
-            done += static_cast<int64_t>(block.size() / IconFileRecordSize);
-            progress.step(done);
+        while (in.next(icon)) {
+            out.add(icon);
+            progress.step(++done);
         }
     }
     progress.finish();

@@ -1,29 +1,38 @@
 #include "ico/icon_input.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "dos/runtime_error.h"
+#include "ico/failure.h"
+#include "ico/input_file.h"
 
 namespace vexilo {
 
-namespace {
-constexpr int64_t BlockRecords = 64;
-}
-
-IconInput::IconInput(const std::string& path, int64_t firstRecord) : file_(path) {
-    int64_t records = static_cast<int64_t>(file_.size() / IconFileRecordSize);
-    count_ = std::max<int64_t>(0, records - firstRecord);
-    if (firstRecord > 0 && count_ > 0) {
-        block_.resize(IconFileRecordSize * std::size_t(firstRecord));
-        file_.readExactly(block_.data(), block_.size());
+IconInput::IconInput(std::string path, int32_t firstRecord) : path_(std::move(path)) {
+    if (!reader_.open(path_)) {
+        // The reader only says that it cannot; opening the name as the
+        // tool's other inputs are opened says why.
+        InputFile why(path_);
+        throw ToolFailure{path_, "cannot be opened"};
     }
+    // Records are numbered in 32 bits, as the program's icons are.
+    if (reader_.bytes() / IconBytes > uint64_t{INT32_MAX})
+        throw ToolFailure{path_, "more than " + std::to_string(INT32_MAX) + " records"};
+    end_ = reader_.records();
+    first_ = next_ = std::min(firstRecord, end_);
 }
 
-std::span<const uint8_t> IconInput::next() {
-    int64_t n = std::min(BlockRecords, count_ - done_);
-    if (n <= 0) return {};
-    block_.resize(std::size_t(n) * IconFileRecordSize);
-    file_.readExactly(block_.data(), block_.size());
-    done_ += n;
-    return block_;
+bool IconInput::next(std::span<uint8_t, IconBytes> out) {
+    if (next_ >= end_) return false;
+    try {
+        reader_.read(next_, out);
+    } catch (const RuntimeError& e) {
+        // Shorter than when it was opened: cut by someone else meanwhile.
+        throw ToolFailure{path_, e.code == ShortReadError ? "file shrank while being read" : errorText(e.code)};
+    }
+    ++next_;
+    return true;
 }
 
 }  // namespace vexilo

@@ -1,34 +1,34 @@
-// An icon file read record by record: its icons in blocks, so that memory
-// does not grow with the file.
+// An icon file that the tool reads, through the files layer's reader: one
+// block of records in memory whatever the file's size, and every failure as
+// the tool reports it (ToolFailure).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "files/icon_file_io.h"
 #include "files/icon_format.h"
-#include "ico/input_file.h"
 
 namespace vexilo {
 
 class IconInput {
 public:
     // firstRecord 1 skips the leading record, 0 takes it as the first icon.
-    explicit IconInput(const std::string& path, int64_t firstRecord = 1);
+    explicit IconInput(std::string path, int32_t firstRecord = 1);
 
-    const std::string& path() const { return file_.path(); }
-    IconFileSummary summary() const { return summaryOfSize(file_.size()); }
+    const std::string& path() const { return path_; }
+    IconFileSummary summary() const { return summaryOfSize(reader_.bytes()); }
     // Icons from the first record on.
-    int64_t count() const { return count_; }
+    int64_t count() const { return end_ - first_; }
 
-    // The next icons, whole records, at most a block; empty at the end.
-    std::span<const uint8_t> next();
+    // The next icon into out; false after the last.
+    bool next(std::span<uint8_t, IconBytes> out);
 
 private:
-    InputFile file_;
-    int64_t count_ = 0, done_ = 0;
-    std::vector<uint8_t> block_;
+    std::string path_;
+    IconFileReader reader_;
+    int32_t first_ = 0, next_ = 0, end_ = 0;
 };
 
 }  // namespace vexilo

@@ -52,16 +52,4 @@ std::ptrdiff_t InputFile::read(void* out, std::size_t size) {
     }
 }
 
-void InputFile::readExactly(void* out, std::size_t size) {
-    auto* p = static_cast<char*>(out);
-    while (size > 0) {
-        std::ptrdiff_t n = read(p, size);
-        if (n < 0) throw ToolFailure{path_, errorText(error_)};
-        // Shorter than when it was opened: cut by someone else meanwhile.
-        if (n == 0) throw ToolFailure{path_, "file shrank while being read"};
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace vexilo

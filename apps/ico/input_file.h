@@ -1,7 +1,7 @@
-// An input of the tool: a regular file opened for reading only, read up to
-// the size it had when opened. Anything else (a directory, a device, a FIFO)
-// is refused at once and never read: /dev/zero has no end and a FIFO may
-// never be written.
+// An image input of the tool (icon files are read through the files layer):
+// a regular file opened for reading only, read up to the size it had when
+// opened. Anything else (a directory, a device, a FIFO) is refused at once
+// and never read: /dev/zero has no end and a FIFO may never be written.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     const std::string& path() const { return path_; }
-    uint64_t size() const { return size_; }
 
     // Never throws (libpng calls it); -1 keeps the errno in error().
     std::ptrdiff_t read(void* out, std::size_t size) override;
-    // Exactly size bytes, else ToolFailure.
-    void readExactly(void* out, std::size_t size);
     int error() const { return error_; }
 
 private:

@@ -1,45 +1,49 @@
-// The tool's outputs: written through the program's safe write, so a failure
-// never leaves a partial output nor damages an existing file, and an output
-// may name one of the inputs.
+// The tool's outputs, written through the program's safe write and its rules
+// alone (dos/safe_file.h): a failure never leaves a partial output nor
+// damages an existing file, and an output may name one of the inputs. A
+// symbolic link is written through and kept; a dangling link, a directory, a
+// special file or a file without write permission is refused; a replaced
+// file keeps its mode and owner, its other hard links the old content.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "dos/safe_file.h"
-#include "files/icon_format.h"
+#include "files/icon_file_io.h"
 #include "png/byte_stream.h"
 
 namespace vexilo {
 
+// Why the safe write refused or failed an output, as the tool says it.
+std::string outputFailure(const std::string& path, int error);
+
+// A PNG sheet.
 class OutputFile : public ByteSink {
 public:
     // Throws ToolFailure when the output cannot be begun.
     explicit OutputFile(std::string path);
     // Never throws (libpng calls it); false keeps the errno for fail().
     bool write(const void* data, std::size_t size) override;
-    void writeOrFail(const void* data, std::size_t size);
     void commit();
     [[noreturn]] void fail();
-    const std::string& path() const { return path_; }
 
 private:
     std::string path_;
     SafeFile file_;
 };
 
-// An icon file from pictures: a blank leading record, then the icons,
-// gathered into large writes.
+// An icon file from pictures: a blank leading record, then the icons.
 class IconOutput {
 public:
-    explicit IconOutput(const std::string& path);
-    void add(std::span<const uint8_t> icons);  // whole records
+    // Throws ToolFailure when the output cannot be written.
+    explicit IconOutput(std::string path);
+    void add(IconBytesSpan icon);
     void commit();
 
 private:
-    void flush();
-    OutputFile out_;
-    std::vector<uint8_t> buffer_;
+    [[noreturn]] void fail();
+    std::string path_;
+    IconFileWriter file_;
 };
 
 }  // namespace vexilo

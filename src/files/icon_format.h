@@ -12,9 +12,6 @@
 
 namespace vexilo {
 
-// The file tool's name for IconBytes, the one record size of icon files.
-inline constexpr std::size_t IconFileRecordSize = IconBytes;
-
 // What `info` reports. Pixels outside 0..16 are counted in the icons only,
 // since the leading record is never loaded.
 struct IconFileSummary {

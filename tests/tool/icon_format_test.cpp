@@ -85,24 +85,28 @@ TEST_F(IconStream, StrayValuesAreCountedInTheIconsOnly) {
     file[900 + 899] = 255;      // icon 1, its last byte
     file[1800 + 450] = 16;      // clear is in range
     file[1800 + 451] = 15;
-    file[65 * 900 + 3] = 40;    // icon 65: the first of the second block
+    file[61 * 900 + 899] = 40;  // icon 61: the last of the first block
+    file[62 * 900 + 3] = 40;    // icon 62: the first of the second block
     file[200 * 900 + 899] = 99; // icon 200, the last
     file[201 * 900 + 10] = 99;  // trailing partial record: ignored
     writeBytes(path("in.ico"), file);
     IconInput in(path("in.ico").string());
     IconFileSummary s = in.summary();
+    EXPECT_EQ(s.trailingBytes, 50);
     EXPECT_EQ(in.count(), 200);
     Bytes icons;
-    for (std::span<const uint8_t> block = in.next(); !block.empty(); block = in.next()) {
-        EXPECT_EQ(block.size() % 900, 0u);
-        countOutOfRange(s, block);
-        icons.insert(icons.end(), block.begin(), block.end());
+    Picture icon;
+    while (in.next(icon)) {
+        countOutOfRange(s, icon);
+        icons.insert(icons.end(), icon.begin(), icon.end());
     }
-    EXPECT_EQ(s.outOfRangePixels, 4);
+    EXPECT_FALSE(in.next(icon));
+    EXPECT_EQ(s.outOfRangePixels, 5);
     EXPECT_EQ(icons, Bytes(file.begin() + 900, file.begin() + 201 * 900));
     IconInput withLeading(path("in.ico").string(), 0);
     EXPECT_EQ(withLeading.count(), 201);
-    EXPECT_EQ(withLeading.next()[0], 200);
+    ASSERT_TRUE(withLeading.next(icon));
+    EXPECT_EQ(icon[0], 200);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The tool as users run it: arguments, exit codes, messages, files.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <iostream>
+
+#include "shell/run_program.h"
 #include "tool_fixture.h"
 
 namespace vexilo::test {
@@ -302,43 +307,192 @@ TEST_F(ToolRun, LargeJobsWriteNoProgressWhenStderrIsNoTerminal) {
     EXPECT_EQ(fs::file_size(path("out.ico")), 900u * 3001);
 }
 
+// The commands that write a file, each with its output name: all of them go
+// through the same safe write and so treat a name alike.
+struct Writing {
+    const char* command;
+    std::vector<std::string> (*args)(const std::string& output);
+};
+const Writing writers[] = {
+    {"merge", [](const std::string& o) { return std::vector<std::string>{"merge", "in.ico", "in.ico", "-o", o}; }},
+    {"from-png", [](const std::string& o) { return std::vector<std::string>{"from-png", "in.png", "-o", o}; }},
+    {"to-png", [](const std::string& o) { return std::vector<std::string>{"to-png", "in.ico", o}; }},
+};
+
+// Inputs for every command of `writers`.
+void writeInputs(const fs::path& dir) {
+    writeBytes(dir / "in.ico", iconFile({filled(5), filled(16)}));
+    writeBytes(dir / "in.png", encodePng(rgbaImage(30, 30, [](uint32_t x, uint32_t) { return shown(x % 16); })));
+}
+
+std::string linkTarget(const fs::path& link) {
+    std::error_code ec;
+    return fs::read_symlink(link, ec).string();
+}
+
 TEST_F(ToolRun, OutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
-    writeBytes(path("in.ico"), iconFile({filled(5)}));
+    writeInputs(dir);
     writeBytes(path("plain"), Bytes(3, 1));
+    writeBytes(path("locked"), Bytes(3, 2));
+    fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(path("dir"));
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("missing.ico", path("dangling"));
+    fs::create_symlink("loop2", path("loop1"));
+    fs::create_symlink("loop1", path("loop2"));
+    fs::create_symlink("locked", path("to-locked"));
+    fs::create_symlink("dir", path("to-dir"));
     struct Case {
         std::string output, reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"plain/out.ico", "Not a directory"},
         {"dir", "Is a directory"},
         {"fifo", "not a regular file"},
         {"nowhere/out.ico", "No such file or directory"},
+        {"dangling", "symbolic link to a missing file"},
+        {"loop1", "Too many levels of symbolic links"},
+        {"locked", "Permission denied"},  // no write bit: refused even to root
+        {"to-locked", "Permission denied"},
+        {"to-dir", "Is a directory"},
     };
+    // A device node of our own (what /dev/null is): replacing it would harm
+    // nothing else if the refusal ever failed.
+    const bool device = ::mknod(path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (device)
+        cases.push_back({"device", "not a regular file"});
+    else
+        std::cout << "no device node case: mknod: " << std::strerror(errno) << "\n";
     for (const Case& c : cases)
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"merge", "in.ico", "-o", c.output},
-              std::vector<std::string>{"to-png", "in.ico", c.output}}) {
-            RunResult r = ico(args);
-            EXPECT_EQ(r.code, 1) << c.output;
-            EXPECT_EQ(r.err, "vexilo-ico: " + c.output + ": " + c.reason + "\n");
+        for (const Writing& w : writers) {
+            RunResult r = ico(w.args(c.output));
+            EXPECT_EQ(r.code, 1) << w.command << " " << c.output;
+            EXPECT_EQ(r.err, "vexilo-ico: " + c.output + ": " + c.reason + "\n") << w.command;
         }
     struct stat st {};
     ASSERT_EQ(::lstat(path("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (device) {
+        ASSERT_EQ(::lstat(path("device").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
     EXPECT_EQ(readBytes(path("plain")), Bytes(3, 1));
+    EXPECT_EQ(readBytes(path("locked")), Bytes(3, 2));
+    EXPECT_EQ(fs::status(path("locked")).permissions(), fs::perms(0444));
     EXPECT_TRUE(fs::is_empty(path("dir")));
-    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "fifo", "in.ico", "plain"}));
+    EXPECT_EQ(linkTarget(path("dangling")), "missing.ico");
+    EXPECT_EQ(linkTarget(path("loop1")), "loop2");
+    EXPECT_EQ(linkTarget(path("to-locked")), "locked");
+    std::vector<std::string> expected = {"dangling", "dir",   "fifo",  "in.ico",    "in.png", "locked",
+                                         "loop1",    "loop2", "plain", "to-dir", "to-locked"};
+    if (device) expected.insert(expected.begin() + 1, "device");
+    EXPECT_EQ(names(), expected);
 }
 
-TEST_F(ToolRun, OutputThroughASymbolicLinkKeepsTheLink) {
-    writeBytes(path("in.ico"), iconFile({filled(5)}));
-    writeBytes(path("real.ico"), Bytes(10, 0));
-    fs::create_symlink("real.ico", path("link.ico"));
-    ASSERT_EQ(ico({"merge", "in.ico", "in.ico", "-o", "link.ico"}).code, 0);
-    EXPECT_TRUE(fs::is_symlink(path("link.ico")));
-    EXPECT_EQ(readBytes(path("real.ico")), iconFile({filled(5), filled(5)}));
+// What an output name stands for before, and what the name and the files
+// around it must be after the command, given the bytes a plain new output
+// gets.
+TEST_F(ToolRun, OutputsKeepLinksModesOwnersAndOtherHardLinks) {
+    writeInputs(dir);
+    const Bytes old(7, 9);
+    struct Case {
+        const char* name;
+        mode_t umask;
+        void (*before)(const fs::path& dir, const Bytes& old);
+        void (*after)(const fs::path& dir, const Bytes& old, const Bytes& made);
+    };
+    const Case cases[] = {
+        {"a symbolic link is written through and kept", 022,
+         [](const fs::path& d, const Bytes& old) {
+             fs::create_directory(d / "sub");
+             writeBytes(d / "sub" / "real", old);
+             fs::create_symlink("sub/real", d / "out");
+         },
+         [](const fs::path& d, const Bytes&, const Bytes& made) {
+             EXPECT_EQ(linkTarget(d / "out"), "sub/real");
+             EXPECT_EQ(readBytes(d / "sub" / "real"), made);
+             EXPECT_EQ(fs::directory_iterator(d / "sub")->path().filename(), "real");
+         }},
+        {"a replaced file keeps its mode and owner", 022,
+         [](const fs::path& d, const Bytes& old) {
+             writeBytes(d / "out", old);
+             ASSERT_EQ(::chmod((d / "out").c_str(), 0604), 0);
+             ASSERT_EQ(::chown((d / "out").c_str(), 1234, 5678), 0);
+         },
+         [](const fs::path& d, const Bytes&, const Bytes& made) {
+             EXPECT_EQ(readBytes(d / "out"), made);
+             struct stat st {};
+             ASSERT_EQ(::stat((d / "out").c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0604u);
+             EXPECT_EQ(st.st_uid, 1234u);
+             EXPECT_EQ(st.st_gid, 5678u);
+         }},
+        {"a new file gets 0666 less the umask", 027, [](const fs::path&, const Bytes&) {},
+         [](const fs::path& d, const Bytes&, const Bytes& made) {
+             EXPECT_EQ(readBytes(d / "out"), made);
+             EXPECT_EQ(fs::status(d / "out").permissions(), fs::perms(0640));
+         }},
+        {"a new file under umask 0", 0, [](const fs::path&, const Bytes&) {},
+         [](const fs::path& d, const Bytes&, const Bytes&) {
+             EXPECT_EQ(fs::status(d / "out").permissions(), fs::perms(0666));
+         }},
+        {"a hard link keeps the old content", 022,
+         [](const fs::path& d, const Bytes& old) {
+             writeBytes(d / "out", old);
+             fs::create_hard_link(d / "out", d / "other");
+         },
+         [](const fs::path& d, const Bytes& old, const Bytes& made) {
+             EXPECT_EQ(readBytes(d / "out"), made);
+             EXPECT_EQ(readBytes(d / "other"), old);
+             EXPECT_EQ(fs::hard_link_count(d / "out"), 1u);
+             EXPECT_EQ(fs::hard_link_count(d / "other"), 1u);
+         }},
+    };
+    for (const Writing& w : writers) {
+        ASSERT_EQ(ico(w.args("plain-new")).code, 0) << w.command;
+        const Bytes made = readBytes(path("plain-new"));
+        ASSERT_FALSE(made.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.command) + ": " + c.name);
+            fs::path d = path(std::string(w.command) + "-" + std::to_string(&c - cases));
+            fs::create_directory(d);
+            c.before(d, old);
+            mode_t saved = ::umask(c.umask);
+            RunResult r = ico(w.args(d.filename().string() + "/out"));
+            ::umask(saved);
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            c.after(d, old, made);
+        }
+    }
+}
+
+// A full disk fails the command, keeps the file that was there and leaves
+// nothing of the new one.
+TEST_F(ToolRun, OutputOnAFullDiskFailsAndKeepsTheOldFile) {
+    writeInputs(dir);
+    testing::SmallDisk disk(path("disk"), "64k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(disk.error());
+    writeBytes(path("disk/old"), Bytes(5, 3));
+    {
+        std::ofstream fill(path("disk/filler"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+        }
+        fill.clear();
+        while (fill.write("f", 1) && fill.flush()) {
+        }
+    }
+    for (const Writing& w : writers) {
+        RunResult r = ico(w.args("disk/old"));
+        EXPECT_EQ(r.code, 1) << w.command;
+        EXPECT_EQ(r.err, "vexilo-ico: disk/old: No space left on device\n") << w.command;
+        EXPECT_EQ(readBytes(path("disk/old")), Bytes(5, 3)) << w.command;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(path("disk"))) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"filler", "old"})) << w.command;
+    }
 }
 
 TEST_F(ToolRun, UsageErrorsExitWithTwo) {
@@ -419,6 +573,23 @@ TEST_F(ToolRun, InputsMustBeRegularFilesAndAreNeverWaitedFor) {
             EXPECT_EQ(r.err, "vexilo-ico: " + c.input + ": " + c.reason + "\n") << ::testing::PrintToString(args);
         }
     EXPECT_EQ(names(), (std::vector<std::string>{"dir", "fifo", "in.ico", "in.png"}));
+}
+
+// Records are numbered in 32 bits: a larger file (sparse here) is refused
+// before it is read, not counted wrong nor read for ever.
+TEST_F(ToolRun, IconFilesOfMoreRecordsThanCanBeNumberedAreRefused) {
+    std::ofstream(path("huge.ico")).close();
+    fs::resize_file(path("huge.ico"), uint64_t{900} << 31);
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"info", "huge.ico"},
+             std::vector<std::string>{"to-png", "huge.ico", "out.png"},
+             std::vector<std::string>{"merge", "huge.ico", "-o", "out.ico"},
+         }) {
+        RunResult r = ico(args);
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_EQ(r.err, "vexilo-ico: huge.ico: more than 2147483647 records\n") << args[0];
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"huge.ico"}));
 }
 
 // Sets the size in a PNG's header and mends the header's CRC.

@@ -33,7 +33,7 @@ bool convert(const fs::path& source, Bytes& file) {
         std::fprintf(stderr, "make-demo-icons: %s: cannot open\n", source.c_str());
         return false;
     }
-    file.assign(vexilo::IconFileRecordSize, vexilo::ClearPixel);
+    file.assign(vexilo::IconBytes, vexilo::ClearPixel);
     vexilo::IconImage icon{};
     int row = 0, lineNumber = 0;
     std::string line;
