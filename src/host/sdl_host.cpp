@@ -86,6 +86,7 @@ void SdlHost::setWindowIcon(const uint32_t* argb, int width, int height) {
 
 void SdlHost::openDisplay() {
     if (!videoReady_ || window_) return;
+    displayDrained_ = false;
     // The largest whole scale that fits the display's usable area.
     int scale = 1;
     SDL_Rect usable;
@@ -94,6 +95,7 @@ void SdlHost::openDisplay() {
                                ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) return;
     guardX11Window(window_);
+    x11Wait_.attach(window_);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     if (!icon_.empty()) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
@@ -115,12 +117,14 @@ void SdlHost::openDisplay() {
 }
 
 void SdlHost::closeDisplay() {
+    displayDrained_ = false;
     if (shadow_) {
         SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
     }
     if (!window_) return;
     SDL_StopTextInput();
+    x11Wait_.detach();
     SDL_DestroyWindow(window_);
     releaseX11Window();
     window_ = nullptr;
@@ -135,6 +139,7 @@ void SdlHost::closeDisplay() {
 
 void SdlHost::updateLayout() {
     if (!window_) return;
+    displayDrained_ = false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     int w = 0, h = 0;
     if (surface) {
@@ -175,6 +180,7 @@ void SdlHost::applyCursorVisibility(bool visible) {
     if (!cursor_) return;
     int want = visible ? 1 : 0;
     if (want == cursorShownState_) return;
+    displayDrained_ = false;
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     cursorShownState_ = want;
 }
@@ -197,6 +203,8 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         requestClose();
         break;
     case SDL_WINDOWEVENT:
+        // What follows may ask the window or the server about it.
+        displayDrained_ = false;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
         case SDL_WINDOWEVENT_EXPOSED: forcePresent_ = true; break;
@@ -226,6 +234,7 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         if (k.kind == DosKey::ToggleFullscreen) {
             // A held Alt+Enter repeats; toggling on each repeat would flicker.
             if (window_ && !e.key.repeat) {
+                displayDrained_ = false;
                 bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 updateLayout();
@@ -296,11 +305,34 @@ bool SdlHost::stepPendingMotion() {
 
 // Only what is queued already: SDL_PollEvent would ask the display server
 // again for every event taken, which is what an idle program must not do.
-void SdlHost::takePendingEvents() {
-    if (motionPending_) return;
+bool SdlHost::takePendingEvents() {
+    if (motionPending_) return true;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        if (takeEvent(e)) break;
+        if (takeEvent(e)) return true;
+    return false;
+}
+
+bool SdlHost::waitForInput(int timeoutMs) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (!x11Wait_.attached()) return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    const uint64_t end = ticks() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    for (;;) {
+        const uint64_t now = ticks();
+        const bool readable = x11Wait_.wait(now < end ? static_cast<int>(end - now) : 0, displayDrained_);
+        if (readable) {
+            SDL_PumpEvents();
+            displayDrained_ = true;
+        }
+        // That pump is this millisecond's: a busy poll right after the wait
+        // need not ask the display server again.
+        pumped_ = true;
+        lastPumpMs_ = ticks();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        // Not every wake-up is input for us (a property change, an event
+        // SDL keeps to itself); a close request is seen by the caller.
+        if (!readable || closeRequested() || lastPumpMs_ >= end) return false;
+    }
 }
 
 void SdlHost::pump() {
@@ -314,6 +346,7 @@ void SdlHost::pump() {
         lastPumpMs_ = now;
         if (stepPendingMotion()) return;
         SDL_PumpEvents();
+        displayDrained_ = true;
     }
     takePendingEvents();
     throwIfClosed();
@@ -353,6 +386,7 @@ int SdlHost::presentIfDue(const Frame& frame) {
 }
 
 void SdlHost::present(const Frame& frame, bool cursorShown) {
+    displayDrained_ = false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     layout_ = fitLayout(surface->w, surface->h);
@@ -419,8 +453,7 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
     int timeout = std::max(0, maxMs);
     if (due >= 0) timeout = std::min(timeout, due);
     if (videoReady_) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout) && !takeEvent(e)) takePendingEvents();
+        if (waitForInput(timeout)) takePendingEvents();
     } else {
         SDL_Delay(static_cast<Uint32>(timeout));
     }
@@ -441,15 +474,15 @@ void SdlHost::delay(const Frame& frame, int ms) {
         if (now >= end) break;
         int timeout = static_cast<int>(end - now);
         if (due >= 0) timeout = std::min(timeout, due);
-        SDL_Event e;
         if (videoReady_ && !mustBeSeen) {
-            if (SDL_WaitEventTimeout(&e, timeout)) mustBeSeen = takeEvent(e);
+            if (waitForInput(timeout)) mustBeSeen = takePendingEvents();
         } else {
             SDL_Delay(static_cast<Uint32>(timeout));
         }
     }
     if (!mustBeSeen) {
         SDL_PumpEvents();
+        displayDrained_ = true;
         takePendingEvents();
     }
     clockMs_ = ticks();
@@ -460,6 +493,7 @@ void SdlHost::warpPointer(uint16_t x, uint16_t y) {
     mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
     mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
     if (window_ && focus_) {
+        displayDrained_ = false;
         int s = layout_.scale;
         SDL_WarpMouseInWindow(window_, layout_.offsetX + mouse.x * s + s / 2, layout_.offsetY + mouse.y * s + s / 2);
     }
@@ -495,6 +529,7 @@ void SdlHost::tone(unsigned hz) {
 void SdlHost::setTitle(std::string_view title) {
     if (title == title_) return;
     title_ = title;
+    displayDrained_ = false;
     if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/host.h"
 #include "host/present_blit.h"
+#include "host/sdl_x11_wait.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -51,6 +52,8 @@ public:
     // The pointer is the display server's own cursor, so moving it costs no
     // present; false where none could be made and the arrow is composited.
     bool systemCursor() const { return cursor_ != nullptr; }
+    // Waits block on the X connection itself rather than in SDL's wait.
+    bool waitsOnDisplayConnection() const { return x11Wait_.attached(); }
     // What the last present updated, in screen pixels; empty: all of it.
     std::span<const ScreenRect> lastPresentRects() const { return {rects_, static_cast<std::size_t>(rectCount_)}; }
 
@@ -62,7 +65,11 @@ private:
     // Takes one event in; true when the program must see its effect before
     // the next event is taken (a button went down or up, a drag moved).
     bool takeEvent(const SDL_Event& event);
-    void takePendingEvents();
+    // Takes what SDL has queued, up to and including the first event that
+    // must be seen on its own; true when it stopped at one.
+    bool takePendingEvents();
+    // Blocks until SDL has an event queued (true) or timeoutMs pass (false).
+    bool waitForInput(int timeoutMs);
     // A drag's motion is passed on in short steps, so a loop that acts at
     // the pointer on every pass sees each point along the way.
     bool stepPendingMotion();
@@ -118,6 +125,11 @@ private:
     int cursorScale_ = 0;
     bool cursorFailed_ = false;  // at cursorScale_
     int cursorShownState_ = -1;  // as last applied; -1 not yet
+
+    X11InputWait x11Wait_;
+    // Nothing but event peeks used the display connection since a pump
+    // drained it; every other call that may talk to the server clears it.
+    bool displayDrained_ = false;
 
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;

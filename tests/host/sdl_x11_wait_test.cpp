@@ -1,0 +1,115 @@
+// A waiting point of the real window blocks on the X connection: input must
+// end the wait at once whether it is still in the socket or was already read
+// by Xlib, and a close signal must end it too. Each case runs the host in a
+// child process on a private Xvfb; the long wait limit makes a missed
+// wake-up show as a wait that ran to its end.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "host/close_signals.h"
+#include "host/sdl_host.h"
+#include "private_x_server.h"
+
+namespace vexilo {
+namespace {
+
+constexpr int LongWaitMs = 5000;
+
+enum Result { Woken = 0, NoVideo = 3, NotOnConnection = 4, RanToTheLimit = 5, NothingTaken = 6, NoHostClosed = 7 };
+
+struct Window {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(ScreenWidth * ScreenHeight, 1);
+    Rgb6 palette[16] = {};
+    uint64_t version = 1;
+    Frame frame() { return {pixels.data(), palette, true, version}; }
+};
+
+// The other tests of this binary choose SDL's offscreen driver.
+void useX11() {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Opens the window, lets it map and settle, and puts the pointer over it so
+// that XTest's keys reach it.
+int openSettled(SdlHost& host, Window& w) {
+    if (!host.pointerAvailable() || (host.openDisplay(), !host.displayOpen())) return NoVideo;
+    if (!host.waitsOnDisplayConnection()) return NotOnConnection;
+    for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
+    if (std::system("xdotool mousemove 800 600 >/dev/null 2>&1") != 0) return NoVideo;
+    for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
+    while (!host.keys.empty()) host.keys.pop();
+    return Woken;
+}
+
+// Waits once with the long limit; the key typed meanwhile must end it.
+int waitForKey(SdlHost& host, Window& w) {
+    const uint64_t start = host.nowMs();
+    host.wait(w.frame(), LongWaitMs);
+    if (host.nowMs() - start >= LongWaitMs) return RanToTheLimit;
+    return host.keys.empty() ? NothingTaken : Woken;
+}
+
+// The key arrives while the program blocks in the socket.
+int keyDuringTheWait() {
+    useX11();
+    SdlHost host;
+    Window w;
+    if (int r = openSettled(host, w); r != Woken) return r;
+    if (std::system("(sleep 0.3; xdotool key y) >/dev/null 2>&1 &") != 0) return NoVideo;
+    return waitForKey(host, w);
+}
+
+// The key is in the socket before the wait, and the present that begins
+// the wait reads it into Xlib's queue while it waits for the server's
+// reply: the socket stays quiet, yet the key must be taken.
+int keyReadByThePresentBeforeTheWait() {
+    useX11();
+    SdlHost host;
+    Window w;
+    if (int r = openSettled(host, w); r != Woken) return r;
+    if (std::system("xdotool key y >/dev/null 2>&1") != 0) return NoVideo;
+    w.pixels[1000] = 7;
+    ++w.version;
+    const uint64_t presents = host.presentCount();
+    int r = waitForKey(host, w);
+    return r == Woken && host.presentCount() == presents ? NothingTaken : r;
+}
+
+// SIGTERM while the program blocks: the wait ends in HostClosed.
+int closeSignalDuringTheWait() {
+    useX11();
+    installCloseSignalHandlers();
+    SdlHost host;
+    Window w;
+    if (int r = openSettled(host, w); r != Woken) return r;
+    const pid_t self = getpid();
+    if (fork() == 0) {
+        usleep(300000);
+        kill(self, SIGTERM);
+        _exit(0);
+    }
+    const uint64_t start = host.nowMs();
+    try {
+        host.wait(w.frame(), LongWaitMs);
+    } catch (const HostClosed&) {
+        return host.nowMs() - start >= LongWaitMs ? RanToTheLimit : Woken;
+    }
+    return NoHostClosed;
+}
+
+TEST(SdlX11Wait, AKeyDuringTheWaitEndsIt) { expectChildOnPrivateX(keyDuringTheWait, Woken); }
+
+TEST(SdlX11Wait, AKeyXlibReadDuringThePresentEndsTheWait) {
+    expectChildOnPrivateX(keyReadByThePresentBeforeTheWait, Woken);
+}
+
+TEST(SdlX11Wait, ACloseSignalDuringTheWaitEndsIt) { expectChildOnPrivateX(closeSignalDuringTheWait, Woken); }
+
+}  // namespace
+}  // namespace vexilo
