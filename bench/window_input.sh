@@ -5,7 +5,7 @@
 #     CPU of the program while the pointer sweeps over a still main screen
 #     at 100 motion events a second for SECS (default 10) seconds.
 #   bench/window_input.sh latency VEXILO
-#     Input to changed pixels, REPS (default 25) times each: a key on the
+#     Input to changed pixels, REPS (at most and by default 20) times each: a key on the
 #     main screen (Delete and Undelete of icon 1, so its cell changes), a
 #     click on the main screen (the selection frame moves one cell along the
 #     top row) and a click in the editor (one cell painted along row 15).
@@ -19,7 +19,9 @@ mode=$1
 shift
 xprobe=${XPROBE:-xprobe}
 sdlfloor=${SDLFLOOR:-sdlfloor}
-reps=${REPS:-25}
+# The main-screen clicks walk the top row from icon 2 to at most icon 21.
+reps=${REPS:-20}
+(( reps >= 1 && reps <= 20 )) || { echo "REPS must be 1..20" >&2; exit 2; }
 secs=${SECS:-10} cpu=${CPU:-3} probe_cpu=${PROBE_CPU:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-bench-XXXXXX")
@@ -45,10 +47,12 @@ start() {
     cp -r "$root/demo" "$work/ws"
     (cd "$work/ws" && exec taskset -c "$cpu" "$@" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
-    for _ in $(seq 200); do
+    ww=0 wh=0
+    for _ in $(seq 400); do
         read -r _ wx wy ww wh < <("$xprobe" win 2>/dev/null) && (( ww >= 640 )) && break
         sleep 0.05
     done
+    (( ww > 0 )) || { echo "$1: no window in 20 s: $(cat "$work/app.err")" >&2; exit 1; }
     sleep 0.5
     # Every figure is at scale 2 with the picture at the window's corner.
     (( ww == 1280 && wh == 960 )) || { echo "the window is ${ww}x${wh}, not 1280x960" >&2; exit 1; }
@@ -81,12 +85,16 @@ summary() {
         $1 < 0 { bad = 1 }
         { v[NR] = $1 }
         END {
-            if (bad || NR == 0) { print "no change seen"; exit 1 }
+            if (bad || NR == 0) { print "no change seen in " NR " tries:" > "/dev/stderr"; exit 1 }
             printf "median %5.2f ms, p90 %5.2f ms", v[int((NR + 1) / 2)], v[int(NR * 0.9 + 0.5)]
         }'
 }
 # lat MODE REGION... ARGS: the probe's figures, summarised.
-lat() { taskset -c "$probe_cpu" "$xprobe" lat "$1" "$reps" "${@:2}" | summary; }
+lat() {
+    local figures
+    figures=$(taskset -c "$probe_cpu" "$xprobe" lat "$1" "$reps" "${@:2}")
+    summary <<<"$figures" || { echo "$figures" | paste -sd' ' >&2; return 1; }
+}
 # Window coordinates of a screen point's pixel at scale 2.
 w2() { echo $(( $1 * 2 + 1 )); }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
@@ -135,9 +143,12 @@ latency() {
 
 case "$mode" in
 cpu)
+    # Assigned first, so that a run that failed ends the script.
+    figure=$(cpu_of "$1")
+    [[ $# -ge 2 ]] && baseline=$(cpu_of "$2")
     echo "pointer moving at 100/s for ${secs} s over a still main screen, scale 2, program on CPU $cpu:"
-    echo "  $1: $(cpu_of "$1") % of a core"
-    [[ $# -ge 2 ]] && echo "  baseline $2: $(cpu_of "$2") % of a core"
+    echo "  $1: $figure % of a core"
+    [[ $# -ge 2 ]] && echo "  baseline $2: $baseline % of a core"
     ;;
 latency)
     latency "$1"
