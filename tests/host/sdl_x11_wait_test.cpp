@@ -47,12 +47,18 @@ int openSettled(SdlHost& host, Window& w) {
     return Woken;
 }
 
-// Waits once with the long limit; the key typed meanwhile must end it.
+// Waits, with the long limit, until the key typed meanwhile is taken. A
+// wait may also end for something else the server sends (a busy machine
+// maps and focuses late), so it is waited for again; a missed wake-up still
+// shows as a wait that ran to the limit.
 int waitForKey(SdlHost& host, Window& w) {
     const uint64_t start = host.nowMs();
-    host.wait(w.frame(), LongWaitMs);
-    if (host.nowMs() - start >= LongWaitMs) return RanToTheLimit;
-    return host.keys.empty() ? NothingTaken : Woken;
+    while (host.keys.empty()) {
+        const uint64_t waited = host.nowMs() - start;
+        if (waited >= LongWaitMs) return RanToTheLimit;
+        host.wait(w.frame(), static_cast<int>(LongWaitMs - waited));
+    }
+    return host.nowMs() - start >= LongWaitMs ? RanToTheLimit : Woken;
 }
 
 // The key arrives while the program blocks in the socket.
@@ -96,7 +102,9 @@ int closeSignalDuringTheWait() {
     }
     const uint64_t start = host.nowMs();
     try {
-        host.wait(w.frame(), LongWaitMs);
+        // Other events may end a wait first; the signal must end one.
+        while (host.nowMs() - start < LongWaitMs)
+            host.wait(w.frame(), static_cast<int>(LongWaitMs - (host.nowMs() - start)));
     } catch (const HostClosed&) {
         return host.nowMs() - start >= LongWaitMs ? RanToTheLimit : Woken;
     }
