@@ -15,16 +15,15 @@
 #include "editor/editing_ops.h"
 #include "editor_session.h"
 #include "ui/crt.h"
+#include "editor_test_steps.h"
 
 namespace vexilo {
 namespace {
 
+using testing::clickAt;
+
 using testing::EditorSession;
 using testing::HookedHost;
-
-std::string clickAt(int x, int y, const char* button = "left") {
-    return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
-}
 
 class EditorLoop : public EditorSession {};
 

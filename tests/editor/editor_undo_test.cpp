@@ -9,16 +9,17 @@
 #include "editor/dot_random.h"
 #include "editor/editing_ops.h"
 #include "editor_session.h"
+#include "editor_test_steps.h"
 
 namespace vexilo {
 namespace {
 
+using testing::clickAt;
+using testing::patterned;
+
 using testing::EditorSession;
 using testing::HookedHost;
 
-std::string clickAt(int x, int y, const char* button = "left") {
-    return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
-}
 const std::string Undo = "key ctrl+z\n";
 const std::string Redo = "key ctrl+y\n";
 const std::string SaveAndExit = clickAt(405, 71);
@@ -48,9 +49,6 @@ protected:
         int n = 0;
         for (const ToneEntry& t : host_->tones()) n += t.hz == 500;
         return n;
-    }
-    static IconImage patterned() {
-        return pictureOf([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3 + x * y) % 17); });
     }
     // What the editor left in the keyboard queue, taken without a poll.
     std::string queued() {

@@ -14,17 +14,12 @@
 #include "library/icon_record.h"
 #include "ui/colour_map.h"
 #include "ui/graph/graph.h"
+#include "editor_test_steps.h"
 
 namespace vexilo {
 namespace {
 
-// Every pixel different from its mirror images and rotations.
-IconImage patterned() {
-    IconImage p;
-    for (int x = 1; x <= 30; ++x)
-        for (int y = 1; y <= 30; ++y) p.at(x, y) = static_cast<uint8_t>((x * 7 + y * 3 + x * y) % 17);
-    return p;
-}
+using testing::patterned;
 
 std::vector<uint8_t> screen() {
     const Frame f = graph::frame(false);

@@ -17,20 +17,16 @@
 #include "editor/editing_ops.h"
 #include "library/icon_record.h"
 #include "support/temp_dir.h"
+#include "editor_test_steps.h"
 
 namespace vexilo {
 namespace {
 
+using testing::patterned;
+
 namespace fs = std::filesystem;
 
 std::string bytesOf(const IconImage& p) { return {reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size()}; }
-
-IconImage patterned() {
-    IconImage p;
-    for (int x = 1; x <= 30; ++x)
-        for (int y = 1; y <= 30; ++y) p.at(x, y) = static_cast<uint8_t>((x * 7 + y * 3 + x * y) % 17);
-    return p;
-}
 
 class UndoReplay : public ::testing::Test {
 protected:
