@@ -15,6 +15,7 @@
 
 #include "dos/descriptor_limit.h"
 #include "dos/host_storage.h"
+#include "dos/process_identity.h"
 
 namespace vexilo {
 
@@ -42,20 +43,9 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-const std::string& hostName() {
-    static const std::string name = [] {
-        char buf[HOST_NAME_MAX + 1] = {};
-        if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return std::string("localhost");
-        std::string s = buf;
-        std::replace(s.begin(), s.end(), '/', '_');
-        return s;
-    }();
-    return name;
-}
-
 std::string nextTempName() {
     return std::string(TempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++tempSerial) + "-" +
-           hostName() + std::string(TempSuffix);
+           thisHostName() + std::string(TempSuffix);
 }
 
 // The pid in a temporary name of this host, or 0 when the name is not one.
@@ -74,13 +64,13 @@ pid_t tempOwner(std::string_view name) {
     }
     std::string_view rest = name.substr(dash + 1);
     std::size_t dash2 = rest.find('-');
-    if (dash2 == std::string_view::npos || rest.substr(dash2 + 1) != hostName()) return 0;
+    if (dash2 == std::string_view::npos || rest.substr(dash2 + 1) != thisHostName()) return 0;
     return static_cast<pid_t>(pid);
 }
 
-bool processGone(pid_t pid) {
+bool tempOwnerGone(pid_t pid) {
     if (pid == getpid()) return setsHoldingTemps == 0;
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    return processGone(pid);
 }
 
 bool writeAll(int fd, const void* data, std::size_t size, int& error) {
@@ -179,7 +169,7 @@ void removeStaleTemps(const std::string& hostDir) {
     int dfd = dirfd(d);
     while (const dirent* e = readdir(d)) {
         pid_t owner = tempOwner(e->d_name);
-        if (owner > 0 && processGone(owner)) ::unlinkat(dfd, e->d_name, 0);
+        if (owner > 0 && tempOwnerGone(owner)) ::unlinkat(dfd, e->d_name, 0);
     }
     closedir(d);
 }

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "dos/paths.h"
+#include "dos/process_identity.h"
 #include "shell/config.h"
 #include "shell/startup.h"
 
@@ -140,13 +140,7 @@ constexpr std::string_view AsidePrefix = ".vexilo-new-";
 // one left by a first start that was killed can be told from one being
 // built right now: its process on this host is gone. A home shared with
 // other hosts keeps theirs.
-std::string asideOwnerTag() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
-    std::string tag = std::to_string(::getpid()) + "-" + host + "-";
-    std::replace(tag.begin(), tag.end(), '/', '_');
-    return tag;
-}
+std::string asideOwnerTag() { return std::to_string(::getpid()) + "-" + thisHostName() + "-"; }
 
 void removeStaleAsides(const std::string& parent) {
     DIR* d = ::opendir(parent.c_str());
@@ -163,7 +157,7 @@ void removeStaleAsides(const std::string& parent) {
         std::string_view pid = name.substr(0, dash);
         if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
         if (!name.substr(dash).starts_with(hostPart)) continue;
-        if (::kill(static_cast<pid_t>(std::stol(std::string(pid))), 0) != 0 && errno == ESRCH)
+        if (processGone(static_cast<pid_t>(std::stol(std::string(pid)))))
             stale.push_back(parent + "/" + e->d_name);
     }
     ::closedir(d);
