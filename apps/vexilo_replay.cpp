@@ -32,7 +32,7 @@ bool readManifest(const std::string& path, std::vector<std::string>& lines) {
     std::string line;
     for (int c = 0; c != EOF;) {
         line.clear();
-        while ((c = std::getc(file)) != EOF && c != '\n' && line.size() <= vexilo::ScriptHost::MaxLineBytes)
+        while ((c = std::getc(file)) != EOF && c != '\n' && line.size() <= vexilo::MaxScriptLineBytes)
             line.push_back(static_cast<char>(c));
         if (line.empty() || line[0] != '#') break;
         for (std::string_view kind : {"# file ", "# dir ", "# other "})

@@ -60,6 +60,11 @@ int cp437FromUnicode(char32_t c) {
     return -1;
 }
 
+char32_t cp437ToUnicode(uint8_t code) {
+    if (code >= 128) return UpperHalf[code - 128];
+    return code >= 32 && code <= 126 ? code : 0;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
     std::string out;
     size_t i = 0;

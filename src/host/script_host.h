@@ -1,16 +1,12 @@
-// A headless, deterministic host driven by a script, one step per line:
-//   key TEXT | key NAME | key code N [M] | move X Y | press B | release B |
-//   click X Y [B] | wheel N | hold MS | idle N | clock MS | snap FILE.png |
-//   title TEXT | close | mouse absent
-// (B is left, right or middle; '#' starts a comment line; a key text that
-// begins with "code " is always the code form). A step is applied at a
-// waiting point, one step per waiting point; "poll N STEP" applies it at the
-// N-th busy poll (or Delay) after the last waiting point instead, and
-// "+ STEP" together with the step before it. The button of a click is
-// released at the next waiting point, which applies nothing else; so does
-// each later part of a text longer than the keyboard buffer, as long as the
-// program reads keys. Time is virtual: only delay, hold and clock move it.
-// The end of the script is a close request.
+// A headless, deterministic host driven by a script in the language of
+// host/script_language.h. A step is applied at a waiting point, one step
+// per waiting point; a "poll N" step at the N-th busy poll (or Delay) after
+// the last waiting point instead, and a "+" step together with the step
+// before it. The button of a click is released at the next waiting point,
+// which applies nothing else; so does each later part of a text longer than
+// the keyboard buffer, as long as the program reads keys. Time is virtual:
+// only delay, hold and clock move it. The end of the script is a close
+// request.
 //
 // The whole script is checked before anything runs, then read again step by
 // step as the program takes them: its length is bounded only per line.
@@ -26,21 +22,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/script_language.h"
 
 namespace vexilo {
-
-// The name a script gives a key ("Enter", "F1"), or empty when it has none.
-std::string_view scriptKeyName(bool extended, uint8_t code);
-// Whether a key text would be read as a key's name instead.
-bool isScriptKeyName(std::string_view text);
-
-// A script that cannot run; line 0 means the file itself.
-struct ScriptError : std::exception {
-    ScriptError(int line, std::string message);
-    const char* what() const noexcept override { return message.c_str(); }
-    int line;
-    std::string message;
-};
 
 struct ToneEntry {
     uint64_t startMs;
@@ -51,16 +35,11 @@ struct ToneEntry {
 
 class ScriptHost : public Host {
 public:
-    static constexpr size_t MaxLineBytes = 4096;
-
     struct Text {
         std::string_view script;
     };
-    struct Options {
-        // A file name no snapshot may have, whatever its letter case and
-        // directory, nor reach through a link: the program's work file.
-        std::string refusedSnapName;
-    };
+    // A snapshot may not reach the refused name through a link either.
+    using Options = ScriptRules;
     // A regular file only; throws ScriptError.
     explicit ScriptHost(const std::string& path, Options options = {});
     explicit ScriptHost(Text text, Options options = {});
@@ -98,22 +77,10 @@ public:
     // (it reached a waiting point first), which ended the run; 0 if none.
     int strayLine() const { return strayLine_; }
 
-    enum class Op : uint8_t { Keys, Move, Press, Release, Click, Hold, Idle, Clock, Snap, Close, Wheel, Title };
-    struct Step {
-        Op op;
-        int line;
-        std::string bytes;  // Keys: the codes; Snap: the path; Title: the text
-        uint16_t x = 0, y = 0;
-        uint16_t button = 0;  // button bit
-        uint64_t ms = 0;      // Hold, Clock: ms; Idle: waiting points
-        uint32_t poll = 0;    // 0: at a waiting point; N: at the N-th busy poll after one
-        bool together = false;  // "+": at the same point as the step before
-        int32_t notches = 0;    // Wheel
-    };
-
-    class Reader;
-
 private:
+    using Op = StepOp;
+    using Step = ScriptStep;
+
     void start();
     void checkClosed();
     const Step* peek();
@@ -124,7 +91,7 @@ private:
     void snap(const std::string& path, const Frame& frame);
     void atBusyPoll(const Frame* frame);
 
-    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<ScriptReader> reader_;
     std::optional<Step> peeked_;
     size_t stepCount_ = 0, stepsTaken_ = 0;
     Options options_;

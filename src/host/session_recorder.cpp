@@ -2,18 +2,20 @@
 
 #include <cerrno>
 
-#include "host/script_host.h"
-
 namespace vexilo {
 namespace {
 
 bool printable(uint8_t c) { return c >= 33 && c <= 126; }
 
+ScriptStep keysStep(std::string codes) { return {.op = StepOp::Keys, .bytes = std::move(codes)}; }
+
+ScriptStep moveStep(uint16_t x, uint16_t y) { return {.op = StepOp::Move, .x = x, .y = y}; }
+
 }  // namespace
 
 SessionRecorder::SessionRecorder(Host& inner, std::FILE* out, const std::vector<std::string>& header)
     : inner_(inner), out_(out) {
-    for (const std::string& line : header) writeLine("# " + line);
+    for (const std::string& line : header) writeLine(scriptCommentLine(line));
     replayMouse_ = inner_.mouse;
     mouse = inner_.mouse;
     innerSerial_ = inner_.inputSerial;
@@ -26,7 +28,7 @@ bool SessionRecorder::pointerAvailable() {
     const bool available = inner_.pointerAvailable();
     if (!available && !absentWritten_) {
         absentWritten_ = true;
-        writeLine("mouse absent");
+        writeLine(std::string(scriptMouseAbsentLine()));
     }
     return available;
 }
@@ -52,7 +54,7 @@ void SessionRecorder::call(Call kind, F&& f) {
         f();
     } catch (const HostClosed&) {
         takeFromInner();
-        addStep("close");
+        addStep({.op = StepOp::Close});
         writeGroup();
         throw;
     }
@@ -77,7 +79,7 @@ void SessionRecorder::delay(const Frame& frame, int ms) {
 // Only a clock the program reads counts; the replay must give it the same.
 uint64_t SessionRecorder::nowMs() {
     if (clockMs_ != replayClockMs_) {
-        addStep("clock " + std::to_string(clockMs_));
+        addStep({.op = StepOp::Clock, .ms = clockMs_});
         replayClockMs_ = clockMs_;
     }
     return clockMs_;
@@ -113,16 +115,14 @@ void SessionRecorder::takeFromInner() {
     // Notches wait in the program's own count until it takes them.
     if (m.wheel != 0) {
         mouse.wheel += m.wheel;
-        addStep("wheel " + std::to_string(m.wheel));
+        addStep({.op = StepOp::Wheel, .notches = m.wheel});
         inner_.mouse.wheel = 0;
     }
-    if (m.x != replayMouse_.x || m.y != replayMouse_.y)
-        addStep("move " + std::to_string(m.x) + " " + std::to_string(m.y));
-    constexpr const char* Buttons[] = {"left", "right", "middle"};
+    if (m.x != replayMouse_.x || m.y != replayMouse_.y) addStep(moveStep(m.x, m.y));
     for (int b = 0; b < 3; ++b) {
         const uint16_t bit = static_cast<uint16_t>(1u << b);
-        if ((m.buttons & bit) && !(replayMouse_.buttons & bit)) addStep(std::string("press ") + Buttons[b]);
-        if (!(m.buttons & bit) && (replayMouse_.buttons & bit)) addStep(std::string("release ") + Buttons[b]);
+        if ((m.buttons & bit) && !(replayMouse_.buttons & bit)) addStep({.op = StepOp::Press, .button = bit});
+        if (!(m.buttons & bit) && (replayMouse_.buttons & bit)) addStep({.op = StepOp::Release, .button = bit});
     }
     replayMouse_.x = m.x;
     replayMouse_.y = m.y;
@@ -133,12 +133,13 @@ void SessionRecorder::takeFromInner() {
         ++inputSerial;
         // Something came that changed nothing the program reads (a motion
         // within one screen pixel): the replay must still see that it came.
-        if (group_.size() == before) addStep("move " + std::to_string(m.x) + " " + std::to_string(m.y));
+        if (group_.size() == before) addStep(moveStep(m.x, m.y));
     }
 }
 
-// Printable runs as text, other codes by name or number. A run keeps no
-// blank at its end (a script line loses it) and is never a key's name.
+// Printable runs as one step, other codes a step each. A run keeps no
+// blank at its end (a script line loses it); one that would not read back
+// as its text (a key's name, the code form) is split after its first code.
 void SessionRecorder::addKeys(const std::string& codes) {
     std::string text;
     auto flushText = [&] {
@@ -146,14 +147,14 @@ void SessionRecorder::addKeys(const std::string& codes) {
         std::string blanks = kept == std::string::npos ? text : text.substr(kept + 1);
         text.erase(kept == std::string::npos ? 0 : kept + 1);
         if (!text.empty()) {
-            if (isScriptKeyName(text) || text.starts_with("code ")) {
-                addStep("key " + text.substr(0, 1));
-                if (text.size() > 1) addStep("key " + text.substr(1));
+            if (!keysReadAsText(text)) {
+                addStep(keysStep(text.substr(0, 1)));
+                if (text.size() > 1) addStep(keysStep(text.substr(1)));
             } else {
-                addStep("key " + text);
+                addStep(keysStep(text));
             }
         }
-        for (size_t i = 0; i < blanks.size(); ++i) addStep("key code 32");
+        for (size_t i = 0; i < blanks.size(); ++i) addStep(keysStep(" "));
         text.clear();
     };
     for (size_t i = 0; i < codes.size(); ++i) {
@@ -164,13 +165,11 @@ void SessionRecorder::addKeys(const std::string& codes) {
         }
         flushText();
         if (c == 0 && i + 1 < codes.size()) {
-            const auto scan = static_cast<uint8_t>(codes[++i]);
-            std::string_view name = scriptKeyName(true, scan);
-            addStep(name.empty() ? "key code 0 " + std::to_string(scan) : "key " + std::string(name));
+            addStep(keysStep(codes.substr(i, 2)));
+            ++i;
             continue;
         }
-        std::string_view name = scriptKeyName(false, c);
-        addStep(name.empty() ? "key code " + std::to_string(c) : "key " + std::string(name));
+        addStep(keysStep(std::string(1, static_cast<char>(c))));
     }
     flushText();
 }
@@ -186,11 +185,11 @@ void SessionRecorder::writeGroup() {
     }
     // A busy poll counts from the last waiting point, which the idle count
     // includes when nothing came there.
-    const std::string first = groupCall_ == Call::Wait ? "" : "poll " + std::to_string(groupPoll_) + " ";
-    if (idleWaits_ > 0) writeLine("idle " + std::to_string(idleWaits_));
+    if (idleWaits_ > 0) writeLine(scriptLine({.op = StepOp::Idle, .ms = idleWaits_}));
     idleWaits_ = 0;
-    writeLine(first + group_[0]);
-    for (size_t i = 1; i < group_.size(); ++i) writeLine("+ " + group_[i]);
+    group_[0].poll = groupCall_ == Call::Wait ? 0 : groupPoll_;
+    for (size_t i = 1; i < group_.size(); ++i) group_[i].together = true;
+    for (const ScriptStep& step : group_) writeLine(scriptLine(step));
     group_.clear();
     groupCall_ = Call::Busy;
     groupPoll_ = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/script_language.h"
 
 namespace vexilo {
 
@@ -50,7 +51,7 @@ private:
     void call(Call kind, F&& f);
     void takeFromInner();
     void addKeys(const std::string& codes);
-    void addStep(std::string line) { group_.push_back(std::move(line)); }
+    void addStep(ScriptStep step) { group_.push_back(std::move(step)); }
     void writeGroup();
     void writeLine(const std::string& line);
 
@@ -68,7 +69,7 @@ private:
 
     // The steps of the last call, held until the next one begins, as the
     // program may still read the clock after it.
-    std::vector<std::string> group_;
+    std::vector<ScriptStep> group_;
     Call groupCall_ = Call::Busy;
     uint32_t groupPoll_ = 0;
     uint32_t busyCalls_ = 0;  // since the last waiting point

@@ -1,0 +1,120 @@
+// The language of replay scripts, apart from any host: one step a line,
+//   key TEXT | key NAME | key code N [M] | move X Y | press B | release B |
+//   click X Y [B] | wheel N | hold MS | idle N | clock MS | snap FILE.png |
+//   title TEXT | close
+// (B is left, right or middle; '#' starts a comment line; a key text that
+// begins with "code " is always the code form). "mouse absent", before any
+// step, says the run has no pointer. "poll N STEP" is meant for the N-th
+// busy poll after the last waiting point, "+ STEP" for the same point as
+// the step before it. A line holds at most MaxScriptLineBytes bytes.
+//
+// Reading a line gives a step or a ScriptError with the line's number;
+// writing a step gives the line that reads back as it. The scripted host
+// runs what is read, the session recorder writes what it saw: the grammar
+// is here alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace vexilo {
+
+inline constexpr size_t MaxScriptLineBytes = 4096;
+
+// A script that cannot run; line 0 means the file itself.
+struct ScriptError : std::exception {
+    ScriptError(int line, std::string message);
+    const char* what() const noexcept override { return message.c_str(); }
+    int line;
+    std::string message;
+};
+
+enum class StepOp : uint8_t { Keys, Move, Press, Release, Click, Hold, Idle, Clock, Snap, Close, Wheel, Title };
+
+struct ScriptStep {
+    StepOp op = StepOp::Keys;
+    int line = 0;
+    std::string bytes = {};  // Keys: the codes; Snap: the path; Title: the text
+    uint16_t x = 0, y = 0;
+    uint16_t button = 0;  // button bit
+    uint64_t ms = 0;      // Hold, Clock: ms; Idle: waiting points
+    uint32_t poll = 0;    // 0: at a waiting point; N: at the N-th busy poll after one
+    bool together = false;  // "+": at the same point as the step before
+    int32_t notches = 0;    // Wheel
+    bool operator==(const ScriptStep&) const = default;
+};
+
+// What a script may hold beyond its grammar, checked on every step as it is
+// read.
+struct ScriptRules {
+    // A file name no snapshot may have, whatever its letter case and
+    // directory: the program's work file.
+    std::string refusedSnapName;
+};
+
+// The name a script gives a key ("Enter", "F1"), or empty when it has none.
+std::string_view scriptKeyName(bool extended, uint8_t code);
+// Whether a key text would be read as a key's name instead.
+bool isScriptKeyName(std::string_view text);
+// Whether "key CODES" types exactly these printable codes as a text: not a
+// key's name, not the code form, no blank that the line's end would lose.
+bool keysReadAsText(std::string_view codes);
+
+enum class ScriptLineKind : uint8_t {
+    Nothing,      // blank or a comment
+    MouseAbsent,  // "mouse absent"
+    Step,
+};
+
+// One line of a script, numbered lineNumber; first: no step came before it.
+// Throws ScriptError.
+ScriptLineKind parseScriptLine(std::string_view line, int lineNumber, bool first, const ScriptRules& rules,
+                               ScriptStep& step);
+
+// The line that reads back as the step, without its line end; the step is
+// one a line can hold (as every step read is). Throws std::invalid_argument
+// for one that is not.
+std::string scriptLine(const ScriptStep& step);
+std::string scriptCommentLine(std::string_view text);
+std::string_view scriptMouseAbsentLine();
+
+// A script's steps, from a file or a text, line by line: each line bounded,
+// the whole not, so that a script is read again from the start on rewind()
+// rather than held.
+class ScriptReader {
+public:
+    ScriptReader(std::string text, ScriptRules rules);
+    // Takes the file and closes it.
+    ScriptReader(std::FILE* file, ScriptRules rules);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next step; false at the end. Throws ScriptError.
+    bool next(ScriptStep& step);
+    // Whether a line read so far said "mouse absent".
+    bool mouseAbsent() const { return mouseAbsent_; }
+    void rewind();
+
+private:
+    bool line(std::string& out);
+    [[noreturn]] void tooLong() const;
+
+    std::FILE* file_ = nullptr;
+    std::string text_;
+    size_t pos_ = 0;
+    int lineNumber_ = 0;
+    size_t stepsRead_ = 0;
+    bool mouseAbsent_ = false;
+    ScriptRules rules_;
+};
+
+// Every line of the script checked, as before a run, then rewound: the
+// number of its steps. Throws ScriptError for the first bad line.
+size_t checkScript(ScriptReader& reader);
+
+}  // namespace vexilo
