@@ -44,6 +44,9 @@ protected:
     Screen screen;
 };
 
+// Each bad line's text is the language's (script_language_test); the host
+// refuses the script at once, whatever comes before the bad line and even
+// after a close that the run would stop at.
 TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns) {
     struct Case {
         const char* script;
@@ -52,45 +55,8 @@ TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns)
     const Case cases[] = {
         {"jump 1 2", 1},
         {"# comment\n\nkey a\nfrobnicate", 4},
-        {"key", 1},
-        {"key code\nbogus", 2},  // "key code" alone types the text "code"
-        {"key code 256", 1},
-        {"key code 12 x", 1},
-        {"key code 1 2 3", 1},
-        {"key code -1", 1},
-        {"key \xE2\x82\xAC", 1},
-        {"move 640 0", 1},
-        {"move 0 480", 1},
-        {"move 10", 1},
-        {"move 1 2 3", 1},
-        {"move 1x 2", 1},
-        {"move +1 2", 1},
-        {"move 99999999999999999999 2", 1},
-        {"press", 1},
-        {"press up", 1},
-        {"release left right", 1},
-        {"click 1 2 sideways", 1},
-        {"click 700 2", 1},
-        {"hold", 1},
-        {"hold 1.5", 1},
-        {"hold 4294967296", 1},
-        {"snap", 1},
-        {"close now", 1},
-        {"key a\nmouse absent", 2},
-        {"mouse present", 1},
-        {"Key a", 1},
-        {"idle 0", 1},
-        {"idle", 1},
-        {"clock soon", 1},
-        {"poll 0 key a", 1},
-        {"poll key a", 1},
-        {"poll 2", 1},
-        {"+ key a", 1},
-        {"key a\n+", 2},
-        {"key a\n+ hold 3", 2},
-        {"key a\npoll 1 click 1 2", 2},
-        {"key a\n+ snap x.png", 2},
-        {"key a\n+ mouse absent", 2},
+        {"key a\nclose\nmove 1 2\nhold", 4},
+        {"mouse absent\nclick 1 2\n+ snap x.png", 3},
     };
     for (const Case& c : cases) {
         try {
@@ -100,6 +66,14 @@ TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns)
             EXPECT_EQ(e.line, c.line) << c.script;
             EXPECT_FALSE(e.message.empty());
         }
+    }
+    TempDir dir;
+    std::ofstream(dir.file("bad.replay")) << "key a\n\nclose\nsnap " << dir.file("TempSprt.A#$") << "\n";
+    try {
+        ScriptHost host(dir.file("bad.replay"), {"TempSprt.A#$"});
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line, 4);
     }
 }
 

@@ -24,19 +24,6 @@ protected:
     Rgb6 palette[16] = {};
 };
 
-TEST_F(WheelTitleTest, BadWheelAndTitleStepsAreRefusedWithTheirLine) {
-    for (const char* script : {"wheel", "wheel 1 2", "wheel x", "wheel +1", "wheel --1", "wheel 1000001",
-                               "title", "title   ", "Wheel 1"}) {
-        SCOPED_TRACE(script);
-        try {
-            ScriptHost host(ScriptHost::Text{std::string("key a\n") + script});
-            ADD_FAILURE() << "accepted";
-        } catch (const ScriptError& e) {
-            EXPECT_EQ(e.line, 2);
-        }
-    }
-}
-
 TEST_F(WheelTitleTest, WheelStepsAddNotchesUntilTakenAndCountAsInput) {
     ScriptHost host(ScriptHost::Text{"wheel 3\nwheel -5\nwheel 1000000"});
     uint64_t serial = host.inputSerial;
