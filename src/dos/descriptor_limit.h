@@ -11,4 +11,9 @@ namespace vexilo {
 // enough; harmless again) and returns the soft limit then in force.
 std::size_t raiseDescriptorLimit();
 
+// The descriptors open in this process now: the entries of /proc/self/fd,
+// or where that cannot be read, the descriptors below the limit that are
+// open.
+std::size_t descriptorsInUse();
+
 }  // namespace vexilo

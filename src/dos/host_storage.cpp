@@ -1,6 +1,9 @@
 #include "dos/host_storage.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +21,50 @@ EM_JS(void, web_unlock_workspace, (), { vexiloPage.workspace.unlock(); });
 
 namespace vexilo {
 
+namespace {
+
+ssize_t realWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int realFlushData(int fd) { return ::fdatasync(fd); }
+
+#ifdef __EMSCRIPTEN__
+int realFlushDirectory(int) {
+    if (web_flush_workspace()) return 0;
+    errno = EIO;
+    return -1;
+}
+#else
+int realFlushDirectory(int fd) { return ::fsync(fd); }
+#endif
+
+int realLink(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    return ::linkat(fromDir, from, toDir, to, flags);
+}
+
+int realRename(const char* from, const char* to, unsigned flags) {
+#ifdef __EMSCRIPTEN__
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::rename(from, to);
+#else
+    return flags == 0 ? ::rename(from, to) : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+#endif
+}
+
+int realUnlink(const char* path) { return ::unlink(path); }
+
+constexpr StorageCalls realCalls = {realWrite, realFlushData, realFlushDirectory, realLink, realRename, realUnlink};
+const StorageCalls* inForce = &realCalls;
+
+}  // namespace
+
+const StorageCalls& storageCalls() { return *inForce; }
+const StorageCalls& realStorageCalls() { return realCalls; }
+void useStorageCalls(const StorageCalls* calls) { inForce = calls ? calls : &realCalls; }
+
+int syncDirectory(int fd) { return storageCalls().flushDirectory(fd); }
+
 #ifdef __EMSCRIPTEN__
 
 // One page is one process: the lock is the workspace's, whichever file asks.
@@ -27,21 +74,17 @@ int lockExclusive(int) {
     return -1;
 }
 
+int lockExclusiveAgain(int) { return 0; }
+
 // The page flushes what the program left (the work file erased at Quit)
 // before another tab may take the workspace.
 void unlockExclusive(int) { web_unlock_workspace(); }
 
-int syncDirectory(int) {
-    if (web_flush_workspace()) return 0;
-    errno = EIO;
-    return -1;
-}
-
 #else
 
 int lockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+int lockExclusiveAgain(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
 void unlockExclusive(int) {}
-int syncDirectory(int fd) { return ::fsync(fd); }
 
 #endif
 

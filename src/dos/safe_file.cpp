@@ -7,15 +7,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
+#include <vector>
 
 #include "dos/descriptor_limit.h"
 #include "dos/host_storage.h"
 #include "dos/process_identity.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)  // where the C library does not name it
+#endif
 
 namespace vexilo {
 
@@ -25,12 +35,23 @@ constexpr std::string_view TempPrefix = ".vexilo-";
 constexpr std::string_view TempSuffix = ".tmp";
 constexpr int NameTries = 1000;
 constexpr uint32_t ClaimTries = 1000000;
+// Descriptors a set leaves free beside the complete files it holds: the file
+// it writes next, and one for a directory or a file opened for its flush.
+constexpr std::size_t WritingDescriptors = 2;
 
 #ifdef __EMSCRIPTEN__
 bool namedTempsOnly = true;  // the browser's in-memory files have no unnamed ones
+unsigned flushThreadLimit = 1;  // and the page has no threads
 #else
 bool namedTempsOnly = false;
+// Measured on ext4 (bench/files_bench.cpp, BM_SaveFlushThreads): 16 threads
+// flush a 1 667-file series in about two thirds of the time one takes; more
+// gain nothing. Where flushing costs nothing (tmpfs) they cost well under a
+// millisecond.
+unsigned flushThreadLimit = 16;
 #endif
+// Files a thread flushes at least, so that a small series is not worth one.
+constexpr std::size_t FilesPerFlushThread = 4;
 uint64_t tempSerial = 0;
 // Sets of this process that may have named temporary files right now; while
 // there are any, a temporary file with our own pid is not stale.
@@ -43,29 +64,43 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string nextTempName() {
-    return std::string(TempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++tempSerial) + "-" +
-           thisHostName() + std::string(TempSuffix);
+std::string leafOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A temporary name's pid and host; false when the name is not one.
+bool parseTempName(std::string_view name, pid_t& pid, std::string_view& host) {
+    if (name.size() <= TempPrefix.size() + TempSuffix.size() || !name.starts_with(TempPrefix) ||
+        !name.ends_with(TempSuffix))
+        return false;
+    name.remove_prefix(TempPrefix.size());
+    name.remove_suffix(TempSuffix.size());
+    std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos) return false;
+    std::string_view pidText = name.substr(0, dash);
+    std::string_view rest = name.substr(dash + 1);
+    std::size_t dash2 = rest.find('-');
+    if (dash2 == std::string_view::npos || !allDigits(pidText) || !allDigits(rest.substr(0, dash2))) return false;
+    host = rest.substr(dash2 + 1);
+    if (host.empty()) return false;
+    long value = 0;
+    for (char c : pidText) value = value * 10 + (c - '0');
+    if (value <= 0 || value > 4194304) return false;
+    pid = static_cast<pid_t>(value);
+    return true;
 }
 
 // The pid in a temporary name of this host, or 0 when the name is not one.
 pid_t tempOwner(std::string_view name) {
-    if (name.size() <= TempPrefix.size() + TempSuffix.size() || !name.starts_with(TempPrefix) ||
-        !name.ends_with(TempSuffix))
-        return 0;
-    name.remove_prefix(TempPrefix.size());
-    name.remove_suffix(TempSuffix.size());
-    std::size_t dash = name.find('-');
-    if (dash == std::string_view::npos || dash == 0) return 0;
-    long pid = 0;
-    for (char c : name.substr(0, dash)) {
-        if (c < '0' || c > '9' || pid > 4194304) return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    std::string_view rest = name.substr(dash + 1);
-    std::size_t dash2 = rest.find('-');
-    if (dash2 == std::string_view::npos || rest.substr(dash2 + 1) != thisHostName()) return 0;
-    return static_cast<pid_t>(pid);
+    pid_t pid = 0;
+    std::string_view host;
+    if (!parseTempName(name, pid, host) || host != thisHostName()) return 0;
+    return pid;
 }
 
 bool tempOwnerGone(pid_t pid) {
@@ -77,7 +112,7 @@ bool writeAll(int fd, const void* data, std::size_t size, int& error) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         errno = 0;
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = storageCalls().write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = errno ? errno : ENOSPC;
@@ -92,11 +127,11 @@ bool writeAll(int fd, const void* data, std::size_t size, int& error) {
 // Gives the unnamed file fd the name dir/name; errno on failure.
 int linkUnnamed(int fd, const std::string& path) {
     std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (storageCalls().link(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     int e = errno;
     if (e != ENOENT) return e;
     // Without /proc: the direct way, which needs a privilege.
-    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (storageCalls().link(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
     return errno;
 }
 
@@ -104,35 +139,43 @@ int linkUnnamed(int fd, const std::string& path) {
 // or another errno.
 int claimName(const std::string& temp, const std::string& name) {
     // link() never replaces: a name taken meanwhile by anyone is EEXIST.
-    if (::link(temp.c_str(), name.c_str()) == 0) {
-        ::unlink(temp.c_str());
+    if (storageCalls().link(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
+        storageCalls().unlink(temp.c_str());
         return 0;
     }
     int e = errno;
     if (e != EPERM && e != ENOSYS && e != EOPNOTSUPP && e != EMLINK) return e;
     // A file system without hard links.
-#ifndef __EMSCRIPTEN__
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (storageCalls().rename(temp.c_str(), name.c_str(), RENAME_NOREPLACE) == 0) return 0;
     e = errno;
     if (e != EINVAL && e != ENOSYS) return e;
-#endif
     // Nor an exclusive rename: the check and the rename are two steps there.
     struct stat st {};
     if (::lstat(name.c_str(), &st) == 0) return EEXIST;
-    return ::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno;
+    return storageCalls().rename(temp.c_str(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
-}  // namespace
+// 0 when files can be created in dir, else why not.
+int checkDirectory(const std::string& dir) {
+    struct stat ds {};
+    if (::stat(dir.c_str(), &ds) != 0) return errno;
+    if (!S_ISDIR(ds.st_mode)) return ENOTDIR;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
 
-int resolveWriteTarget(const std::string& hostName, WriteTarget& target) {
+// resolveWriteTarget; knownMissing skips looking the name up (a scan of its
+// directory did not list it), dirCheck tells whether a directory takes files.
+template <class DirCheck>
+int resolveTarget(const std::string& hostName, WriteTarget& target, bool knownMissing, DirCheck dirCheck) {
     target = WriteTarget{};
     if (hostName.empty()) return ENOENT;
     if (hostName.find('\0') != std::string::npos) return EINVAL;
     if (hostName.back() == '/') return EISDIR;  // "dir/" names a directory, never a file
     std::string path = hostName;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return errno;
+    if (knownMissing || ::lstat(path.c_str(), &st) != 0) {
+        if (!knownMissing && errno != ENOENT) return errno;
     } else {
         if (S_ISLNK(st.st_mode)) {
             if (::stat(path.c_str(), &st) != 0) return errno;  // ENOENT: dangling
@@ -154,13 +197,15 @@ int resolveWriteTarget(const std::string& hostName, WriteTarget& target) {
         target.owner = st.st_uid;
         target.group = st.st_gid;
     }
-    std::string dir = directoryOf(path);
-    struct stat ds {};
-    if (::stat(dir.c_str(), &ds) != 0) return errno;
-    if (!S_ISDIR(ds.st_mode)) return ENOTDIR;
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) return errno;
+    if (int code = dirCheck(directoryOf(path))) return code;
     target.path = path;
     return 0;
+}
+
+}  // namespace
+
+int resolveWriteTarget(const std::string& hostName, WriteTarget& target) {
+    return resolveTarget(hostName, target, false, checkDirectory);
 }
 
 void removeStaleTemps(const std::string& hostDir) {
@@ -175,6 +220,27 @@ void removeStaleTemps(const std::string& hostDir) {
 }
 
 void useNamedTempsOnly(bool on) { namedTempsOnly = on; }
+
+std::string nextTemporaryName() {
+    return std::string(TempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++tempSerial) + "-" +
+           thisHostName() + std::string(TempSuffix);
+}
+
+bool isTemporaryName(std::string_view leaf) {
+    pid_t pid = 0;
+    std::string_view host;
+    return parseTempName(leaf, pid, host);
+}
+
+void setFlushThreads(unsigned threads) {
+#ifndef __EMSCRIPTEN__
+    flushThreadLimit = threads > 0 ? threads : 1;
+#else
+    (void)threads;
+#endif
+}
+
+unsigned flushThreads() { return flushThreadLimit; }
 
 SafeFileSet::~SafeFileSet() { abandon(); }
 
@@ -191,10 +257,43 @@ bool SafeFileSet::fail(int code) {
     return false;
 }
 
+// One scan per directory and set: the names it holds, so that the names of
+// the set that are not there need no look-up each, and the temporary files
+// that killed runs left there go at the same time.
+SafeFileSet::Directory& SafeFileSet::directory(const std::string& dir) {
+    auto [it, added] = dirs_.try_emplace(dir);
+    Directory& d = it->second;
+    if (!added) return d;
+    d.check = checkDirectory(dir);
+    if (d.check != 0) return d;
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) {
+        d.check = -1;  // unknown: each name is looked up
+        return d;
+    }
+    int dfd = dirfd(listing);
+    while (const dirent* e = readdir(listing)) {
+        pid_t owner = tempOwner(e->d_name);
+        if (owner > 0 && tempOwnerGone(owner) && ::unlinkat(dfd, e->d_name, 0) == 0) continue;
+        d.names.emplace(e->d_name);
+    }
+    closedir(listing);
+    return d;
+}
+
 bool SafeFileSet::add(const std::string& hostName) {
     if (failed_) return false;
     Entry e;
-    if (int code = resolveWriteTarget(hostName, e.target)) return fail(code);
+    bool knownMissing = false;
+    if (!hostName.empty() && hostName.back() != '/' && hostName.find('\0') == std::string::npos) {
+        const Directory& d = directory(directoryOf(hostName));
+        knownMissing = d.check == 0 && d.names.count(leafOf(hostName)) == 0;
+    }
+    auto dirCheck = [this](const std::string& dir) {
+        int check = directory(dir).check;
+        return check > 0 ? check : check < 0 ? checkDirectory(dir) : 0;
+    };
+    if (int code = resolveTarget(hostName, e.target, knownMissing, dirCheck)) return fail(code);
     // Two names for one file would write it twice and lose the first.
     if (!paths_.insert(e.target.path).second) return fail(EINVAL);
     if (e.target.exists && !files_.insert({e.target.device, e.target.inode}).second) return fail(EINVAL);
@@ -208,10 +307,6 @@ bool SafeFileSet::begin() {
     if (fd_ >= 0 && !finishCurrent()) return false;
     if (next_ >= entries_.size()) return fail(EINVAL);
     Entry& e = entries_[next_++];
-    if (std::find(cleanedDirs_.begin(), cleanedDirs_.end(), e.dir) == cleanedDirs_.end()) {
-        removeStaleTemps(e.dir);
-        cleanedDirs_.push_back(e.dir);
-    }
     holdTemps();
     int fd = -1;
     if (!namedTempsOnly) {
@@ -220,7 +315,7 @@ bool SafeFileSet::begin() {
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno);
     }
     for (int tries = 0; fd < 0 && tries < NameTries; ++tries) {
-        std::string temp = e.dir + "/" + nextTempName();
+        std::string temp = e.dir + "/" + nextTemporaryName();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             e.temp = temp;
@@ -260,9 +355,14 @@ bool SafeFileSet::finishCurrent() {
 #endif
     if (e.temp.empty()) {
         // An unnamed file is kept open, so that a killed run still leaves
-        // nothing, while descriptors last; half the limit is left to the rest
-        // of the program.
-        if (heldBudget_ == 0) heldBudget_ = raiseDescriptorLimit() / 2;
+        // nothing, while descriptors last: those free when the set's first
+        // file was complete, less what the writing itself needs.
+        if (!budgetCounted_) {
+            budgetCounted_ = true;
+            const std::size_t limit = raiseDescriptorLimit();
+            const std::size_t inUse = descriptorsInUse();  // this file among them
+            heldBudget_ = limit > inUse + WritingDescriptors ? limit - inUse - WritingDescriptors + 1 : 0;
+        }
         if (held_ < heldBudget_) {
             e.fd = fd;
             ++held_;
@@ -270,7 +370,7 @@ bool SafeFileSet::finishCurrent() {
         }
         int code = EEXIST;
         for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
-            std::string temp = e.dir + "/" + nextTempName();
+            std::string temp = e.dir + "/" + nextTemporaryName();
             code = linkUnnamed(fd, temp);
             if (code == 0) e.temp = temp;
         }
@@ -283,16 +383,52 @@ bool SafeFileSet::finishCurrent() {
     return true;
 }
 
-// A named file is flushed through a descriptor opened again for it.
+// Every file's content on disk before any takes its name. A named file is
+// flushed through a descriptor opened again for it; with many files the
+// flushes run from a few threads, each holding at most one such descriptor.
 bool SafeFileSet::flushAll() {
-    for (const Entry& e : entries_) {
-        int fd = e.fd >= 0 ? e.fd : ::open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return fail(errno);
-        int rc = ::fdatasync(fd);
-        int code = errno;
-        if (fd != e.fd) ::close(fd);
-        if (rc != 0) return fail(code);
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> failure{0};
+    auto flushSome = [&] {
+        for (std::size_t i; failure.load() == 0 && (i = next.fetch_add(1)) < entries_.size();) {
+            const Entry& e = entries_[i];
+            int fd = e.fd >= 0 ? e.fd : ::open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            int code = 0;
+            if (fd < 0)
+                code = errno;
+            else if (storageCalls().flushData(fd) != 0)
+                code = errno ? errno : EIO;
+            if (fd >= 0 && fd != e.fd) ::close(fd);
+            if (code != 0) {
+                int none = 0;
+                failure.compare_exchange_strong(none, code);
+            }
+        }
+    };
+    std::size_t helpers = std::min<std::size_t>(flushThreadLimit, entries_.size() / FilesPerFlushThread);
+    helpers = helpers > 0 ? helpers - 1 : 0;  // the calling thread flushes too
+#ifndef __EMSCRIPTEN__
+    if (helpers > 0 && held_ < entries_.size()) {
+        // Named files are opened again: one descriptor per thread.
+        const std::size_t limit = raiseDescriptorLimit(), inUse = descriptorsInUse();
+        const std::size_t free = limit > inUse + 1 ? limit - inUse - 1 : 0;
+        helpers = std::min(helpers, free > 0 ? free - 1 : 0);
     }
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            pool.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: fewer do the work
+        }
+    }
+    flushSome();
+    for (std::thread& t : pool) t.join();
+#else
+    (void)helpers;
+    flushSome();
+#endif
+    if (int code = failure.load()) return fail(code);
     return true;
 }
 
@@ -303,7 +439,7 @@ int SafeFileSet::putInPlace(Entry& e) {
         // a temporary name that lives only until the rename.
         int code = e.target.exists ? EEXIST : linkUnnamed(e.fd, e.target.path);
         for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
-            std::string temp = e.dir + "/" + nextTempName();
+            std::string temp = e.dir + "/" + nextTemporaryName();
             code = linkUnnamed(e.fd, temp);
             if (code == 0) {
                 e.temp = temp;
@@ -316,38 +452,51 @@ int SafeFileSet::putInPlace(Entry& e) {
         --held_;
         if (code == 0) return 0;
     }
-    if (::rename(e.temp.c_str(), e.target.path.c_str()) != 0) return errno;
+    if (storageCalls().rename(e.temp.c_str(), e.target.path.c_str(), 0) != 0) return errno;
     e.temp.clear();
     return 0;
 }
 
-bool SafeFileSet::flushDirectories() {
-    std::vector<std::string> done;
+// Before the first rename, so that no descriptor is missing afterwards.
+bool SafeFileSet::openDirectories() {
     for (const Entry& e : entries_) {
-        if (std::find(done.begin(), done.end(), e.dir) != done.end()) continue;
-        done.push_back(e.dir);
-        int dfd = ::open(e.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd < 0) {
-            error_ = errno;
-            return false;
-        }
-        int rc = syncDirectory(dfd);
+        Directory& d = dirs_[e.dir];
+        if (d.fd >= 0) continue;
+        d.fd = ::open(e.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (d.fd < 0) return fail(errno);
+    }
+    return true;
+}
+
+bool SafeFileSet::flushDirectories() {
+    for (auto& [name, d] : dirs_) {
+        if (d.fd < 0) continue;
+        int rc = syncDirectory(d.fd);
         int code = errno;
-        ::close(dfd);
+        ::close(d.fd);
+        d.fd = -1;
         // Some file systems cannot flush a directory; the rename is done there.
         if (rc != 0 && code != EINVAL) {
             error_ = code;
+            closeDirectories();
             return false;
         }
     }
     return true;
 }
 
+void SafeFileSet::closeDirectories() {
+    for (auto& [name, d] : dirs_) {
+        if (d.fd >= 0) ::close(d.fd);
+        d.fd = -1;
+    }
+}
+
 bool SafeFileSet::commit() {
     if (failed_) return false;
     if (fd_ >= 0 && !finishCurrent()) return false;
     if (entries_.empty() || next_ != entries_.size()) return fail(EINVAL);
-    if (!flushAll()) return false;
+    if (!openDirectories() || !flushAll()) return false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (int code = putInPlace(entries_[i])) {
             // The files before stay in place; the rest keep their old content.
@@ -367,7 +516,7 @@ bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf
     if (failed_) return false;
     if (fd_ >= 0 && !finishCurrent()) return false;
     if (entries_.size() != 1 || next_ != 1) return fail(EINVAL);
-    if (!flushAll()) return false;
+    if (!openDirectories() || !flushAll()) return false;
     Entry& e = entries_[0];
     for (uint32_t n = first; n - first < ClaimTries; ++n) {
         std::string name = nameOf(n);
@@ -391,13 +540,16 @@ void SafeFileSet::abandon() {
     fd_ = -1;
     for (Entry& e : entries_) {
         if (e.fd >= 0) ::close(e.fd);  // an unnamed file is gone with it
-        if (!e.temp.empty()) ::unlink(e.temp.c_str());
+        if (!e.temp.empty()) storageCalls().unlink(e.temp.c_str());
     }
+    closeDirectories();
     held_ = 0;
+    heldBudget_ = 0;
+    budgetCounted_ = false;
     entries_.clear();
     paths_.clear();
     files_.clear();
-    cleanedDirs_.clear();
+    dirs_.clear();
     next_ = 0;
     failed_ = true;
     if (holdsTemps_) {

@@ -23,9 +23,17 @@
 // in place, so a killed run leaves nothing. It is named
 // ".vexilo-PID-N-HOST.tmp" where the file system has no unnamed files, for
 // the moment of replacing an existing file, and for the files of a set
-// beyond half the descriptor limit (raised to the hard limit first); such a
-// name left by a process of this host that no longer runs is removed by the
-// next write into its directory or by removeStaleTemps.
+// beyond the descriptors free when the set began (the limit raised to the
+// hard one first, those already open and a few for the writing itself
+// counted off); such a name left by a process of this host that no longer
+// runs is removed by the next write into its directory or by
+// removeStaleTemps.
+//
+// The order of a commit is fixed: every file written, then each flushed
+// (fdatasync; in parallel, from a few threads inside this module, where
+// there are many on a file system that flushes), then each put in place
+// (link or rename), then one flush of each directory. The calls go through
+// storageCalls() (host_storage.h).
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +43,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -63,6 +73,17 @@ void removeStaleTemps(const std::string& hostDir);
 // Takes the road of named temporary files even where unnamed ones exist, as
 // on file systems without them; for tests of that road.
 void useNamedTempsOnly(bool on);
+
+// The one place that names temporary files: the next name of this process,
+// ".vexilo-PID-N-HOST.tmp", and whether a name (without directory) has that
+// form, of any process and host.
+std::string nextTemporaryName();
+bool isTemporaryName(std::string_view leaf);
+
+// Flushes of a commit: in parallel from at most this many threads (1 flushes
+// one after the other, as where threads cannot be had). For measurements.
+void setFlushThreads(unsigned threads);
+unsigned flushThreads();
 
 class SafeFileSet {
 public:
@@ -106,22 +127,34 @@ private:
         std::string temp;  // host path of its named temporary file, once it has one
         int fd = -1;       // its unnamed temporary file, held open once complete
     };
+    // What one scan of a directory found, for the names of the set in it.
+    struct Directory {
+        int check = 0;  // 0, or why nothing can be written there (errno)
+        std::unordered_set<std::string> names;
+        int fd = -1;  // open from before the renames until it is flushed
+    };
 
     bool fail(int code);
+    Directory& directory(const std::string& dir);
     bool finishCurrent();
     bool flushAll();
     int putInPlace(Entry& e);
+    bool openDirectories();
     bool flushDirectories();
+    void closeDirectories();
     void holdTemps();
 
     std::vector<Entry> entries_;
     std::unordered_set<std::string> paths_;   // of the entries' targets
     std::set<std::pair<dev_t, ino_t>> files_;  // of those that exist
-    std::vector<std::string> cleanedDirs_;
+    std::unordered_map<std::string, Directory> dirs_;  // of the entries, scanned once
     std::size_t next_ = 0;  // the next entry to begin
     int fd_ = -1;           // the entry next_ - 1 while it is written
     std::size_t held_ = 0;  // complete unnamed files held open
+    // How many may be held: counted from the descriptors free when the
+    // set's first file began, so anew for every set.
     std::size_t heldBudget_ = 0;
+    bool budgetCounted_ = false;
     bool failed_ = false;
     bool holdsTemps_ = false;
     int error_ = 0;

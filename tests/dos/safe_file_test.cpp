@@ -296,7 +296,7 @@ std::string writeSetUnderLimit(const std::string& dir, rlim_t soft, rlim_t hard)
 }  // namespace
 
 // More files than descriptors: the soft limit is raised to the hard one,
-// and beyond half of that the files complete so far are named and closed.
+// and beyond the descriptors free the files complete so far are named and closed.
 // A hard limit cannot be raised again, so that case runs in a child.
 TEST_F(SafeFileTest, SetLargerThanTheDescriptorLimit) {
     struct rlimit old {};
@@ -420,11 +420,13 @@ TEST_F(SafeFileTest, KilledRunsLeaveNothingOrWhatTheNextWriteRemoves) {
         bool named;
         rlim_t limit;  // soft and hard in the child; 0 keeps them
         std::size_t left;
+        bool atLeast;  // left is the least: how many depends on the descriptors open
     } cases[] = {
-        {"unnamed temporary files", false, 0, 0},
-        {"named temporary files", true, 0, 1 + 20},
-        // Half of 24 descriptors held: 7 of the 19 complete files are named.
-        {"more files than descriptors", false, 24, 7},
+        {"unnamed temporary files", false, 0, 0, false},
+        {"named temporary files", true, 0, 1 + 20, false},
+        // Of 24 descriptors the test's own take some: of the 19 complete
+        // files those beyond the rest are named.
+        {"more files than descriptors", false, 24, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -444,7 +446,10 @@ TEST_F(SafeFileTest, KilledRunsLeaveNothingOrWhatTheNextWriteRemoves) {
                 if (!set.begin() || !set.write("x", 1)) ::_exit(1);
             die();
         });
-        EXPECT_EQ(entriesOf(dir_).size(), 1 + c.left);
+        if (c.atLeast)
+            EXPECT_GE(entriesOf(dir_).size(), 1 + c.left);
+        else
+            EXPECT_EQ(entriesOf(dir_).size(), 1 + c.left);
         ASSERT_TRUE(writeFile(at("other.ico"), "x"));
         EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"old.ico", "other.ico"}));
         EXPECT_EQ(contentOf("old.ico"), "old");
