@@ -32,8 +32,9 @@ const PathResolver::Listing* PathResolver::listingOf(const std::string& dir) {
         std::string_view name = e->d_name;
         // The smallest spelling wins, so the choice never depends on the
         // order of readdir.
-        auto [it, added] = listing.try_emplace(lowered(name), name);
+        auto [it, added] = listing.byLowered.try_emplace(lowered(name), name);
         if (!added && name < std::string_view(it->second)) it->second.assign(name);
+        listing.exact.emplace(name);
     }
     closedir(d);
     return &listing;
@@ -43,18 +44,26 @@ const PathResolver::Listing* PathResolver::listingOf(const std::string& dir) {
 // the exact spelling when it exists, else the smallest case-insensitive match.
 // False when there is no such entry (or the directory cannot be read).
 bool PathResolver::matchEntry(const std::string& dir, std::string_view typed, std::string& found) {
-    std::string exact = dir;
-    if (!exact.empty() && exact.back() != '/') exact += '/';
-    exact += typed;
-    struct stat st {};
-    if (::lstat(exact.c_str(), &st) == 0) {
+    // Once the directory has been read, its listing answers: a series of
+    // new names costs no failing look-up each.
+    auto cached = listings_.find(dir);
+    if (cached == listings_.end() || cached->second.exact.count(std::string(typed)) == 0) {
+        std::string exact = dir;
+        if (!exact.empty() && exact.back() != '/') exact += '/';
+        exact += typed;
+        struct stat st {};
+        if ((cached == listings_.end() || typed == "." || typed == "..") && ::lstat(exact.c_str(), &st) == 0) {
+            found.assign(typed);
+            return true;
+        }
+    } else {
         found.assign(typed);
         return true;
     }
     const Listing* listing = listingOf(dir);
     if (!listing) return false;
-    auto it = listing->find(lowered(typed));
-    if (it == listing->end()) return false;
+    auto it = listing->byLowered.find(lowered(typed));
+    if (it == listing->byLowered.end()) return false;
     found = it->second;
     return true;
 }

@@ -24,8 +24,11 @@ public:
     std::string hostPath(std::string_view dosPath);
 
 private:
-    // Lower-cased name -> the smallest entry of that spelling by name.
-    using Listing = std::unordered_map<std::string, std::string>;
+    struct Listing {
+        // Lower-cased name -> the smallest entry of that spelling by name.
+        std::unordered_map<std::string, std::string> byLowered;
+        std::unordered_set<std::string> exact;
+    };
     const Listing* listingOf(const std::string& dir);
     bool matchEntry(const std::string& dir, std::string_view typed, std::string& found);
 
