@@ -1,5 +1,6 @@
 #include "dos/file_lock.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,20 @@ void FileLock::acquire(std::string_view dosName) {
         throw RuntimeError{code, "lock of " + name + ": " + why};
     }
     fd_ = fd;
+}
+
+int FileLock::moveTo(int fd) {
+    int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return errno;
+    if (lockExclusiveAgain(own) != 0) {
+        int code = errno;
+        ::close(own);
+        return code;
+    }
+    // Not unlocked: in a web page the lock is the workspace's and stays.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = own;
+    return 0;
 }
 
 void FileLock::release() {

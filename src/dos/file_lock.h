@@ -19,6 +19,11 @@ public:
     void acquire(std::string_view dosName);
     void release();
     bool held() const { return fd_ >= 0; }
+    // The locked file, open for reading and writing; -1 when none is held.
+    int descriptor() const { return fd_; }
+    // Locks the open file fd, which takes the place of the locked one, and
+    // lets the old one go: 0, or an errno with the lock where it was.
+    int moveTo(int fd);
 
 private:
     int fd_ = -1;

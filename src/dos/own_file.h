@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 namespace vexilo {
@@ -18,5 +19,16 @@ struct OwnFileFailure {
 // leaving its content as it is; its identity goes to st. Returns the
 // descriptor, or -1 with failure filled in and nothing touched.
 int openOwnFile(const std::string& hostName, struct stat& st, OwnFileFailure& failure);
+
+// Makes a new empty file for the host name, open for reading and writing, in
+// place of the regular file of that name if there is one. That file is never
+// written nor emptied: its other hard links keep their content. Before the
+// new file takes the name, beforeNamed (when given) gets its descriptor and
+// may refuse with an errno, which leaves everything as it was. A symbolic
+// link, a directory or anything but a regular file of that name is refused
+// and left alone. Returns the descriptor (identity in st), or -1 with
+// failure filled in.
+int createOwnFile(const std::string& hostName, struct stat& st, OwnFileFailure& failure,
+                  const std::function<int(int)>& beforeNamed = {});
 
 }  // namespace vexilo

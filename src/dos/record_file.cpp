@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/file_lock.h"
 #include "dos/own_file.h"
 #include "dos/paths.h"
 #include "dos/runtime_error.h"
@@ -39,28 +40,21 @@ void RecordFile::fail(const char* operation, int code, const std::string& why) c
     throw RuntimeError{code, std::string(operation) + " of " + hostName_ + ": " + why};
 }
 
-void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
+void RecordFile::create(std::string_view dosName, uint32_t recordSize, FileLock* lock) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     identified_ = false;
     hostName_ = hostPath(dosName);
     recordSize_ = recordSize;
     if (!usableName(hostName_) || recordSize == 0) fail("create", EINVAL);
-    // Emptied only once it is known to be a regular file of its own: a link
-    // would empty its target (or create one), and a device such as
-    // /dev/zero would read as records nobody wrote.
+    // A new file, never the old one emptied: a hard link would lose its
+    // content, a symbolic link would empty its target (or create one), and a
+    // device such as /dev/zero would read as records nobody wrote.
     struct stat st {};
     OwnFileFailure failure;
-    int fd = openOwnFile(hostName_, st, failure);
+    auto lockIt = [lock](int fd) { return lock && lock->held() ? lock->moveTo(fd) : 0; };
+    int fd = createOwnFile(hostName_, st, failure, lockIt);
     if (fd < 0) fail("create", failure.code, failure.why);
-    // Only a file with content is cut: on ext4, truncating even an empty file
-    // makes its last close write back everything written since, which at
-    // Quit would flush a whole library that is about to be erased.
-    if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-        int code = errno;
-        ::close(fd);
-        fail("create", code);
-    }
     fd_ = fd;
     device_ = st.st_dev;
     inode_ = st.st_ino;
@@ -68,6 +62,31 @@ void RecordFile::create(std::string_view dosName, uint32_t recordSize) {
     position_ = 0;
     sizeBytes_ = 0;
 }
+
+bool RecordFile::adopt(int fd, const std::string& hostName, uint32_t recordSize) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    identified_ = false;
+    hostName_ = hostName;
+    recordSize_ = recordSize;
+    if (fd < 0 || recordSize == 0) return false;
+    int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    struct stat st {};
+    if (::fstat(own, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(own);
+        return false;
+    }
+    fd_ = own;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    identified_ = true;
+    position_ = 0;
+    sizeBytes_ = st.st_size;
+    return true;
+}
+
+bool RecordFile::status(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
 
 bool RecordFile::tryOpen(std::string_view dosName, uint32_t recordSize, bool writable) {
     return tryOpenHost(hostPath(dosName), recordSize, writable);

@@ -1,6 +1,7 @@
 // Files of fixed-size records. Every failure throws RuntimeError.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 namespace vexilo {
 
+class FileLock;
+
 class RecordFile {
 public:
     RecordFile() = default;
@@ -16,15 +19,25 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Creates (empties) the file named by the DOS path, open for reading and
-    // writing. Only a regular file of that very name is used: a symbolic link,
-    // a directory, a FIFO or a device there is reported and left untouched.
-    void create(std::string_view dosName, uint32_t recordSize);
+    // Creates the file named by the DOS path as a new empty file, open for
+    // reading and writing, in place of the regular file of that name if there
+    // is one: that file is never written nor emptied, so its other hard links
+    // keep their content. A symbolic link, a directory, a FIFO or a device
+    // there is reported and left untouched. With a lock that is held, the new
+    // file is locked before it takes the name, and the lock leaves the file
+    // it held.
+    void create(std::string_view dosName, uint32_t recordSize, FileLock* lock = nullptr);
     // Opens an existing file; false when it cannot be opened (nothing thrown).
     bool tryOpen(std::string_view dosName, uint32_t recordSize, bool writable);
     bool tryOpenHost(const std::string& hostName, uint32_t recordSize, bool writable);  // a host path as it is
+    // Reads and writes the file open at fd (not taken: a duplicate of it)
+    // as if it had been opened under hostName; false when fd is no regular
+    // file.
+    bool adopt(int fd, const std::string& hostName, uint32_t recordSize);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+    // fstat of the open file; false when none is open or it fails.
+    bool status(struct stat& st) const;
 
     void seek(int32_t record);
     int32_t size();  // whole records, as opened plus what was written since

@@ -41,6 +41,18 @@ bool isWorkFile(const WriteTarget& target) {
     return workFileFound && workFile->st_dev == target.device && workFile->st_ino == target.inode;
 }
 
+// Whether a target is the saved mark's name in the current directory, there
+// or not yet: the next whole Save's mark would replace the icons written there.
+bool isSavedMark(const WriteTarget& target) {
+    const std::size_t slash = target.path.rfind('/');
+    const std::string leaf = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
+    if (leaf != savedMarkFileName) return false;
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.path.substr(0, slash);
+    struct stat here {}, there {};
+    return stat(".", &here) == 0 && stat(dir.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
+}
+
 std::span<const uint8_t, IconBytes> bufferPixels() { return std::span<const uint8_t, IconBytes>(recordBuffer.pixels.bytes); }
 
 bool failWrite() {
@@ -54,7 +66,8 @@ void beginIconFileCommand() { releaseIconFile(); }
 
 bool planIconFile() {
     if (!writer.plan(resolver().hostPath(fileName))) return failWrite();
-    if (isWorkFile(writer.target(writer.planned() - 1))) return failWrite();
+    const WriteTarget& target = writer.target(writer.planned() - 1);
+    if (isWorkFile(target) || isSavedMark(target)) return failWrite();
     return true;
 }
 

@@ -1,9 +1,17 @@
 #include "library/work_file.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "dos/file_lock.h"
+#include "dos/paths.h"
 #include "dos/record_file.h"
+#include "dos/runtime_error.h"
+#include "dos/saved_mark.h"
 
 namespace vexilo {
 
@@ -12,6 +20,7 @@ namespace {
 RecordFile workFile;
 FileLock workFileLock;
 bool changed = false;
+bool markBeside = false;  // a saved mark of this run is beside the work file
 
 // The read-ahead block: icons readAheadFirst .. readAheadFirst + readAheadCount - 1.
 std::array<IconRecord, ReadAheadIcons> readAhead;
@@ -23,15 +32,43 @@ bool readAheadHolds(int32_t n) { return n >= readAheadFirst && n - readAheadFirs
 // No icon has a number below 1; seek refuses -1 instead of overflowing.
 int32_t recordOf(int32_t n) { return n >= 1 ? n - 1 : -1; }
 
+[[noreturn]] void markFailed(const char* operation, int code) {
+    throw RuntimeError{code, std::string(operation) + " of " + std::string(savedMarkFileName) + ": " + std::strerror(code)};
+}
+
+// Before anything changes the work file: the mark must not outlive the
+// state it vouches for, not even when the process is killed right after.
+void beforeChange() {
+    if (!markBeside) return;
+    if (int code = removeSavedMark(std::string(savedMarkFileName))) markFailed("erase", code);
+    markBeside = false;
+}
+
 }  // namespace
 
 void claimWorkFile() { workFileLock.acquire(workFileName); }
 void releaseWorkFile() { workFileLock.release(); }
 
+bool openLeftoverWorkFile() {
+    readAheadCount = 0;
+    bool open = workFileLock.held() ? workFile.adopt(workFileLock.descriptor(), hostPath(workFileName), IconRecordBytes)
+                                    : workFile.tryOpen(workFileName, IconRecordBytes, false);
+    if (!open) return false;
+    struct stat st {};
+    if (workFile.size() > 0 && workFile.status(st) && !savedMarkVouchesFor(std::string(savedMarkFileName), st))
+        return true;
+    workFile.closeQuietly();
+    return false;
+}
+
 void createWorkFile() {
     readAheadCount = 0;
-    workFile.create(workFileName, IconRecordBytes);
+    workFile.create(workFileName, IconRecordBytes, &workFileLock);
     changed = false;  // an empty library has nothing to lose
+    // A mark beside the new file would vouch for what is gone; one left by
+    // an earlier run goes too.
+    markBeside = true;
+    beforeChange();
 }
 
 int32_t iconCount() { return workFile.size(); }
@@ -53,6 +90,7 @@ int32_t readIcons(int32_t first, IconRecord* records, int32_t maxRecords) {
 }
 
 void writeIcon(int32_t n) {
+    beforeChange();
     workFile.seek(recordOf(n));
     workFile.write(&recordBuffer);
     if (readAheadHolds(n)) readAhead[static_cast<std::size_t>(n - readAheadFirst)] = recordBuffer;
@@ -64,6 +102,7 @@ void appendIcon() { appendIcons(&recordBuffer, 1); }
 void appendIcons(const IconRecord* records, int32_t count) {
     if (count <= 0) return;
     // The read-ahead block holds existing icons only, so it stays as it is.
+    beforeChange();
     workFile.seek(iconCount());
     workFile.writeRecords(records, count);
     changed = true;
@@ -74,13 +113,27 @@ void closeWorkFile() {
     workFile.close();
 }
 
-void eraseWorkFile() { workFile.erase(); }
+void eraseWorkFile() {
+    workFile.erase();
+    // After the work file: a kill in between leaves a mark without its file,
+    // which vouches for nothing.
+    markBeside = true;
+    beforeChange();
+}
 
 bool workFileNameStillOurs() { return workFile.nameStillOurs(); }
 
 bool unsavedChanges() { return changed; }
 void markLibraryChanged() { changed = true; }
-void markLibrarySaved() { changed = false; }
+
+void markLibrarySaved() {
+    changed = false;
+    // Without the mark a later start recovers what is saved already: one
+    // needless recovery file, nothing lost; so a mark that cannot be
+    // written is let go.
+    struct stat st {};
+    if (workFile.status(st) && writeSavedMark(std::string(savedMarkFileName), st) == 0) markBeside = true;
+}
 
 uint64_t workFileTransfers() { return workFile.transfers(); }
 

@@ -15,6 +15,9 @@
 namespace vexilo {
 
 inline constexpr const char* workFileName = "TempSprt.A#$";
+// Beside it while a whole Save holds everything it holds (dos/saved_mark.h);
+// this very spelling, never another file's that matches it in letter case.
+inline constexpr const char* savedMarkFileName = "TempSprt.SV$";
 
 // Icons a read brings in at most: a whole grid, so that a redraw of it
 // is one read.
@@ -25,7 +28,16 @@ inline constexpr int32_t ReadAheadIcons = 273;
 // instead of emptying the library of the first. Held until releaseWorkFile.
 void claimWorkFile();
 void releaseWorkFile();
-void createWorkFile();  // creates or empties it, open for reading and writing
+// Opens the work file found at start-up (the one claimWorkFile locked, read
+// through the lock's descriptor; by its name when no claim is held) for its
+// icons to be read, unless there is nothing to recover in it: no such file,
+// no record, or a saved mark vouches that a whole Save wrote all it holds.
+// closeWorkFile ends it.
+bool openLeftoverWorkFile();
+// A new empty work file, open for reading and writing, in place of the old
+// one (never emptied in place: its other hard links keep their content),
+// locked by the claim before it takes the name; any saved mark goes.
+void createWorkFile();
 int32_t iconCount();
 bool iconExists(int32_t n);
 void readIcon(int32_t n);   // into recordBuffer; only when iconExists(n)
@@ -33,7 +45,8 @@ void writeIcon(int32_t n);  // recordBuffer over record n-1
 void appendIcon();          // recordBuffer as icon iconCount()+1
 void closeWorkFile();
 // Erases the closed work file, unless its name no longer names the file this
-// run created (deleted and made again by another run): that one stays.
+// run created (deleted and made again by another run): that one stays. The
+// saved mark goes after it.
 void eraseWorkFile();
 // Whether the work file's name still names the file this run created.
 bool workFileNameStillOurs();
@@ -47,7 +60,9 @@ void appendIcons(const IconRecord* records, int32_t count);
 
 // Whether the library changed since it was created or last saved whole:
 // every write to it (Add blank, Delete, Undelete, the editor's save, Load)
-// and Clear make it changed; a whole Save that succeeded makes it unchanged.
+// and Clear make it changed; a whole Save that succeeded makes it unchanged
+// and leaves the saved mark beside the work file, which the first write
+// after it removes (and its removal is on disk) before it changes the file.
 bool unsavedChanges();
 void markLibraryChanged();
 void markLibrarySaved();

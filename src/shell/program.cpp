@@ -42,38 +42,34 @@ void shutDown() {
 
 // A close request (window closed, a signal, the end of a script) is a Quit,
 // except that a library with unsaved changes must not go with the work file:
-// its live icons are written to a recovery file first. Returns the exit code.
+// its live icons are written to a recovery file first, read through the
+// descriptor the program holds, so that a work file removed or replaced
+// under the running program loses nothing either. Returns the exit code.
 int closeDown() {
     if (!workFileOpen || !unsavedChanges()) {
         shutDown();
         return 0;
     }
-    // The recovery reads the work file by its name; a name that someone
-    // else's file has taken since would recover their icons, not ours.
-    if (!workFileNameStillOurs()) {
+    std::string written;
+    int32_t recovered = 0;
+    try {
+        recovered = recoverOpenLibrary(&written);
+    } catch (const RuntimeError& e) {
+        // The work file stays, while it is still ours: the next start in
+        // this directory recovers it.
+        const bool kept = workFileNameStillOurs();
         workFileOpen = false;
         closeWorkFile();
         releaseWorkFile();
         leaveGraphics();
-        diagnosticLine(std::string(workFileName) +
-                       " was removed or replaced while the program ran: its unsaved icons could not be kept");
+        diagnosticLine("unsaved icons could not be written (" + e.place + ")" +
+                       (kept ? std::string("; they stay in ") + workFileName + " for the next start"
+                             : std::string("; ") + workFileName + " was removed or replaced while the program ran"));
         return 1;
     }
     workFileOpen = false;
     closeWorkFile();
-    std::string written;
-    int32_t recovered = 0;
-    try {
-        recovered = recoverLeftoverWorkFile(&written, false);
-    } catch (const RuntimeError& e) {
-        // The work file stays: the next start in this directory recovers it.
-        releaseWorkFile();
-        leaveGraphics();
-        diagnosticLine("unsaved icons could not be written (" + e.place + "); they stay in " + workFileName +
-                       " for the next start");
-        return 1;
-    }
-    eraseWorkFile();  // while the lock still keeps other runs away
+    eraseWorkFile();  // while the lock still keeps other runs away; only our own file
     releaseWorkFile();
     leaveGraphics();
     if (recovered > 0) diagnosticLine("unsaved icons kept in " + hostPath(written));

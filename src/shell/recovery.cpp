@@ -7,7 +7,6 @@
 
 #include "dos/console.h"
 #include "dos/paths.h"
-#include "dos/record_file.h"
 #include "dos/runtime_error.h"
 #include "dos/safe_file.h"
 #include "files/icon_file.h"
@@ -39,19 +38,12 @@ uint32_t firstFreeNumber() {
 
 std::string recoveryFileName() { return recoveryName(firstFreeNumber()); }
 
-int32_t recoverLeftoverWorkFile(std::string* written, bool announce) {
-    // At every start: what killed runs left in the icon directory goes.
-    removeStaleTemps(hostPath(iconDir));
-    RecordFile old;
-    if (!old.tryOpen(workFileName, IconRecordBytes, false)) return 0;
-
+int32_t recoverOpenLibrary(std::string* written) {
     IconFileWriter out;
     std::string target;
     int32_t recovered = 0;
-    int32_t records = old.size();
-    for (int32_t k = 0; k < records; ++k) {
-        old.seek(k);
-        old.read(&recordBuffer);
+    for (int32_t n = 1; n <= iconCount(); ++n) {
+        readIcon(n);
         if (recordBuffer.deleted != 0) continue;
         if (recovered == 0) {
             // The file is begun at the first live icon, so a library of
@@ -76,13 +68,36 @@ int32_t recoverLeftoverWorkFile(std::string* written, bool announce) {
         };
         if (!out.commitAsNew(nameOf, firstFreeNumber(), claimed)) recoveryFailed(out, target);
         if (written) *written = recoveryName(claimedNumber);
-        if (announce)
-            diagnosticLine("the icons of a left-over work file were recovered to " + claimed + " (" +
-                           std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
     }
-    old.close();
+    return recovered;
+}
+
+int32_t recoverLeftoverWorkFile(std::string* written, bool announce) {
+    // At every start: what killed runs left in the icon directory goes.
+    removeStaleTemps(hostPath(iconDir));
+    if (!openLeftoverWorkFile()) return 0;
+    std::string name;
+    int32_t recovered = 0;
+    try {
+        recovered = recoverOpenLibrary(&name);
+    } catch (const RuntimeError&) {
+        try {
+            closeWorkFile();
+        } catch (const RuntimeError&) {
+            // The first failure is the one reported.
+        }
+        makeBlank(recordBuffer);
+        throw;
+    }
+    closeWorkFile();
     // The library starts empty, and so does the buffer's content.
     makeBlank(recordBuffer);
+    if (recovered > 0) {
+        if (written) *written = name;
+        if (announce)
+            diagnosticLine("the icons of a left-over work file were recovered to " + hostPath(name) + " (" +
+                           std::to_string(recovered) + (recovered == 1 ? " icon)" : " icons)"));
+    }
     return recovered;
 }
 

@@ -183,8 +183,8 @@ TEST(Faults, SaveOnAFullDiskBeepsAndKeepsTheFileSavedBefore) {
         "key q\n";
     FaultHost host(ScriptHost::Text{script});
     std::string savedBefore;
-    // Before the second Save: the disk is filled up.
-    host.hooks[stepsIn(script) - 7] = [&] {
+    // Before the second Save, after the Delete (which removes the saved mark): the disk is filled up.
+    host.hooks[stepsIn(script) - 8] = [&] {
         savedBefore = disk.dir().read("ICONS/LIB.ico");
         disk.fill();
     };

@@ -103,7 +103,8 @@ TEST_P(SaveTest, WritesTheSeries) {
     EXPECT_TRUE(std::all_of(after.begin() + panel, after.end(), [](uint8_t p) { return p == 0; }))
         << "bottom panel not cleared";
 
-    std::set<std::string> expectedRoot = {"ICONS", workFileName}, expectedIcons;
+    // A whole Save leaves the saved mark beside the work file.
+    std::set<std::string> expectedRoot = {"ICONS", workFileName, savedMarkFileName}, expectedIcons;
     for (const SavedFile& f : c.files) {
         (f.path.rfind("ICONS/", 0) == 0 ? expectedIcons : expectedRoot).insert(fs::path(f.path).filename());
         std::vector<Picture> records = {picture(f.leading)};

@@ -183,38 +183,83 @@ TEST_F(Program, RuntimeErrorClosesWindowBeforeReport) {
     EXPECT_TRUE(dir.exists(WorkFile));
 }
 
-// The work file was deleted while the program ran and another run made its
-// own in the same directory: this run's end leaves that one alone, at Quit
-// and at a close request alike (which cannot recover from it, and says so).
-TEST_F(Program, EndLeavesAnotherRunsWorkFileAlone) {
-    for (const char* script : {"key a\nkey q\n", "key a\n"}) {
-        SCOPED_TRACE(script);
-        TempDir ws;
-        ws.mkdir("ICONS");
-        ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
-        ScopedChdir cd(ws.path());
-        CaptureStdout out;
-        CaptureStdout err(2);
-        SabotageHost host(script, out, 2, [&] {
-            std::filesystem::remove(ws / WorkFile);
-            ws.write(WorkFile, "the other run's library");
-        });
-        int code = runProgram(host);
-        std::string errors = err.text();
-        err.restore();
-        out.restore();
-        const bool quit = std::string_view(script).ends_with("key q\n");
-        EXPECT_EQ(code, quit ? 0 : 1);
-        EXPECT_EQ(ws.read(WorkFile), "the other run's library");
-        EXPECT_TRUE(ws.list("ICONS").empty());
-        EXPECT_EQ(errors, quit ? "" :
-                  "vexilo: TempSprt.A#$ was removed or replaced while the program ran: "
-                  "its unsaved icons could not be kept\n");
+// The work file is removed or replaced while the program runs (by hand, or
+// by another run that made its own): the library is still in the file the
+// program holds open. A close request or a signal recovers exactly its live
+// icons from there, Quit discards them as always, and whatever now has the
+// name is left as it is.
+TEST_F(Program, WorkFileGoneOrReplacedUnderTheRunLosesNothing) {
+    const std::string otherWork = std::string(900, '\x05') + '\0' + std::string(900, '\x06') + '\1';
+    const std::string otherFile = "the other file";
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> meanwhile;
+        const std::string* left;  // what has the name afterwards; nullptr: nothing
+    } sabotages[] = {
+        {"removed", [](const TempDir& ws) { std::filesystem::remove(ws / WorkFile); }, nullptr},
+        {"replaced by another file",
+         [&](const TempDir& ws) {
+             std::filesystem::remove(ws / WorkFile);
+             ws.write(WorkFile, otherFile);
+         },
+         &otherFile},
+        {"renamed over by another run's work file",
+         [&](const TempDir& ws) {
+             ws.write("OTHER", otherWork);
+             std::filesystem::rename(ws / "OTHER", ws / WorkFile);
+         },
+         &otherWork},
+    };
+    const struct {
+        const char* what;
+        const char* end;  // after the first Add, which comes before the sabotage
+        bool signal;
+        int icons;  // live icons recovered; -1: none (Quit)
+    } endings[] = {
+        {"end of the script", "key a\n", false, 2},
+        {"Quit", "key a\nkey q\n", false, -1},
+        {"SIGTERM", "key a\nhold 100\n", true, 1},
+    };
+    for (const auto& s : sabotages) {
+        for (const auto& e : endings) {
+            SCOPED_TRACE(std::string(s.what) + ", " + e.what);
+            TempDir ws;
+            ws.mkdir("ICONS");
+            ws.write("VEXILO.CFG", "PATH=ICONS\r\n");
+            ScopedChdir cd(ws.path());
+            if (e.signal) installCloseSignalHandlers();
+            CaptureStdout out;
+            CaptureStdout err(2);
+            SabotageHost host(std::string("key a\n") + e.end, out, 2, [&] {
+                s.meanwhile(ws);
+                if (e.signal) ::raise(SIGTERM);
+            });
+            int code = runProgram(host);
+            std::string errors = err.text();
+            err.restore();
+            out.restore();
+            clearCloseRequest();
+            EXPECT_EQ(code, 0);
+            if (s.left) {
+                EXPECT_TRUE(ws.read(WorkFile) == *s.left);
+            } else {
+                EXPECT_FALSE(ws.exists(WorkFile));
+            }
+            if (e.icons < 0) {
+                EXPECT_TRUE(ws.list("ICONS").empty());
+                EXPECT_EQ(errors, "");
+            } else {
+                const std::string blank(900, '\x10');  // the leading record, and each icon Add made
+                std::string expected = blank;
+                for (int i = 0; i < e.icons; ++i) expected += blank;
+                EXPECT_EQ(ws.list("ICONS"), std::vector<std::string>{"RECOVER1.ico"});
+                EXPECT_TRUE(ws.read("ICONS/RECOVER1.ico") == expected);
+                EXPECT_EQ(errors, "vexilo: unsaved icons kept in ICONS/RECOVER1.ico\n");
+            }
+        }
     }
 }
 
-// A work file's name taken by a link, a FIFO, a directory or a device: the
-// start ends with the report, and nothing there or behind it changes.
 TEST_F(Program, WorkFileNameThatIsNoRegularFileIsLeftUntouched) {
     const struct {
         const char* what;
