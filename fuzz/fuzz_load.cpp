@@ -17,6 +17,7 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "support/temp_dir.h"
+#include "absolute_artifacts.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
@@ -43,6 +44,11 @@ const std::filesystem::path& setUpOnce() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    vexilo::fuzz::makeArtifactPrefixAbsolute(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const vexilo::testing::ScopedChdir inWorkspace(setUpOnce());

@@ -26,10 +26,12 @@
 #include <map>
 #include <string>
 
+#include "dos/safe_file.h"
 #include "host/script_host.h"
 #include "library/icon_record.h"
 #include "shell/program.h"
 #include "support/temp_dir.h"
+#include "absolute_artifacts.h"
 #include "ui/graph/graph.h"
 
 namespace {
@@ -183,13 +185,20 @@ int runCaptured(CheckingHost& host, std::string& out, std::string& err) {
     return code;
 }
 
-// ".NAME.XXXXXX", as the safe write names the file it is writing; a name
-// the user typed may begin with a dot too.
-bool isTemporaryName(const std::string& leaf) {
-    const std::size_t dot = leaf.rfind('.');
-    if (!leaf.starts_with(".") || dot == 0 || leaf.size() - dot != 7) return false;
-    return std::all_of(leaf.begin() + static_cast<std::ptrdiff_t>(dot) + 1, leaf.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+// The words beside the beep of a Save or Export that could not be written;
+// every other line is one of the recovery's.
+std::string withoutNotSavedLines(const std::string& err) {
+    std::string kept;
+    for (std::size_t at = 0; at < err.size();) {
+        std::size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(at, end - at);
+        if (!(line.starts_with("vexilo: ") && line.ends_with("); no file was changed\n") &&
+              line.find(" could not be saved (") != std::string::npos))
+            kept += line;
+        at = end;
+    }
+    return kept;
 }
 
 bool isRecoveryName(const std::string& name) {
@@ -197,6 +206,11 @@ bool isRecoveryName(const std::string& name) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    vexilo::fuzz::makeArtifactPrefixAbsolute(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Made once for all inputs, removed at exit. The program's own output of
@@ -224,11 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (code != 0 || out != bannerLines) std::abort();
     if (fs::exists(fs::symlink_status(WorkFile))) std::abort();
+    if (fs::exists(fs::symlink_status("TempSprt.SV$"))) std::abort();  // the saved mark goes with the work file
     std::string recovery;
     for (const fs::path& dir : {fs::path("."), fs::path("ICONS")}) {
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string leaf = entry.path().filename().string();
-            if (isTemporaryName(leaf)) std::abort();  // a safe write's temporary file left behind
+            if (vexilo::isTemporaryName(leaf)) std::abort();  // a safe write's temporary file left behind
             if (dir == "." || entry.is_directory()) continue;
             const std::string name = "ICONS/" + leaf;
             const auto old = before.find(name);
@@ -241,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
         }
     }
+    err = withoutNotSavedLines(err);
     if (recovery.empty()) {
         if (!err.empty()) std::abort();
     } else {

@@ -5,7 +5,12 @@
 #include "files/file_commands.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
+
+#include "dos/console.h"
 
 #include "files/file_list.h"
 #include "files/icon_file.h"
@@ -36,6 +41,13 @@ struct IconFileGuard {
 void showProgress(std::string_view verb) {
     ClearViewPort();
     OutTextXY(1, 1, ShortString(verb) + fileName + "...");
+}
+
+// A file that could not be written is told in words beside the beep.
+void tellNotSaved() {
+    const int code = iconFileError();
+    diagnosticLine(std::string(fileName.view()) + " could not be saved (" + std::strerror(code ? code : EIO) +
+                   "); no file was changed");
 }
 
 bool beginFile() {
@@ -119,10 +131,12 @@ After saveLibrary() {
         ++written;
     }
     if (ok) ok = commitIconFiles();
-    if (ok)
+    if (ok) {
         markLibrarySaved();
-    else
+    } else {
+        tellNotSaved();
         beep();
+    }
 
     ClearViewPort();
     useFullScreen();
@@ -140,7 +154,10 @@ void exportIcon(int32_t n) {
         readIcon(n);  // a deleted icon is exported all the same
         ok = appendToIconFile() && commitIconFiles();
     }
-    if (!ok) beep();
+    if (!ok) {
+        tellNotSaved();
+        beep();
+    }
     useFullScreen();
     ClearViewPort();
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -55,14 +57,20 @@ bool isSavedMark(const WriteTarget& target) {
 
 std::span<const uint8_t, IconBytes> bufferPixels() { return std::span<const uint8_t, IconBytes>(recordBuffer.pixels.bytes); }
 
+int lastError = 0;
+
 bool failWrite() {
+    lastError = writer.error() ? writer.error() : EINVAL;  // EINVAL: a name of the program's own files
     writer.abandon();
     return false;
 }
 
 }  // namespace
 
-void beginIconFileCommand() { releaseIconFile(); }
+void beginIconFileCommand() {
+    releaseIconFile();
+    lastError = 0;
+}
 
 bool planIconFile() {
     if (!writer.plan(resolver().hostPath(fileName))) return failWrite();
@@ -80,9 +88,12 @@ bool appendToIconFile() { return writer.add(bufferPixels()) || failWrite(); }
 
 bool commitIconFiles() {
     bool ok = writer.commit();
+    lastError = ok ? 0 : writer.error();
     writer.reset();
     return ok;
 }
+
+int iconFileError() { return lastError; }
 
 bool openIconFileForReading() {
     closeIconFile();

@@ -28,6 +28,8 @@ bool planIconFile();
 bool startIconFile();
 bool appendToIconFile();  // recordBuffer.pixels as a new record
 bool commitIconFiles();
+// Why the last of these failed, as an errno (0 when none did).
+int iconFileError();
 
 // Reading, never writing: opens the existing regular file named by fileName.
 bool openIconFileForReading();       // false when it cannot be opened
