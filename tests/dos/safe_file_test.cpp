@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dos/temp_dir.h"
+#include "support/storage_recorder.h"
 
 namespace vexilo {
 namespace {
@@ -174,7 +175,8 @@ TEST_F(SafeFileTest, NewFileTakesTheUmask) {
 
 TEST_F(SafeFileTest, ReplacedFileKeepsItsModeAndOwner) {
     ScopedUmask scoped(022);
-    for (mode_t mode : {0600, 0640, 0664, 0620, 0200}) {
+    // Set-id and sticky bits too: a mode mask of 0777 would lose them.
+    for (mode_t mode : {0600, 0640, 0664, 0620, 0200, 02640, 04755, 01777}) {
         const std::string name = "m" + std::to_string(mode);
         makeFile(name, "old");
         ASSERT_EQ(::chmod(name.c_str(), mode), 0);
@@ -385,6 +387,54 @@ TEST_F(SafeFileTest, CommitAsNewNeverReplaces) {
     EXPECT_EQ(contentOf("R1"), "one");
     EXPECT_TRUE(std::filesystem::is_symlink("R3"));
     EXPECT_EQ(entriesOf(dir_), (std::vector<std::string>{"R1", "R2", "R3", "R4"}));
+}
+
+// ---- the order of a commit ---------------------------------------------------
+
+// All writes, then their flushes, then the links and renames, then one flush
+// of the directory: on every road a file can take (unnamed or named, new or
+// replacing one, flushed from one thread or several). Without the flush of a
+// file before its rename, or of the directory after, a power cut could leave
+// a name to an empty file or lose the new names.
+TEST_F(SafeFileTest, CommitKeepsItsOrder) {
+    const struct {
+        const char* label;
+        bool named;
+        unsigned threads;
+        int files;
+    } cases[] = {
+        {"one file", false, 16, 1},
+        {"a series, flushed from threads", false, 16, 40},
+        {"a series, flushed one after the other", false, 1, 40},
+        {"named temporary files", true, 16, 40},
+    };
+    const unsigned threadsBefore = flushThreads();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string sub = std::string("d") + std::to_string(&c - cases);
+        makeDir(sub);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.files; ++i) {
+            names.push_back("f" + std::to_string(i));
+            if (i % 2 == 1) makeFile(sub + "/" + names.back(), "old");  // half of them replace a file
+        }
+        useNamedTempsOnly(c.named);
+        setFlushThreads(c.threads);
+        std::vector<testing::StorageEvent> events;
+        {
+            testing::StorageRecorder recorder;
+            SafeFileSet set;
+            for (const std::string& name : names) ASSERT_TRUE(set.add(at(sub + "/" + name)));
+            const std::string page(4096, 'p');
+            for (std::size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(set.begin() && set.write(page.data(), page.size()) && set.write("x", 1));
+            ASSERT_TRUE(set.commit()) << std::strerror(set.error());
+            events = recorder.events();
+        }
+        useNamedTempsOnly(false);
+        setFlushThreads(threadsBefore);
+        EXPECT_EQ(testing::commitOrderProblem(events, names), "");
+        for (const std::string& name : names) EXPECT_EQ(contentOf(sub + "/" + name), std::string(4096, 'p') + "x");
+    }
 }
 
 // ---- temporary files ----------------------------------------------------------

@@ -1,9 +1,11 @@
 // Save and Export: which files, under which names, holding which records.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "files/file_commands.h"
 #include "files_fixture.h"
+#include "support/storage_recorder.h"
 
 namespace vexilo::test {
 namespace {
@@ -92,7 +94,12 @@ TEST_P(SaveTest, WritesTheSeries) {
     Rectangle(10, 10, 200, 300);
     Bytes before = screen();
 
-    saveLibrary();
+    std::vector<vexilo::testing::StorageEvent> events;
+    {
+        vexilo::testing::StorageRecorder recorder;
+        saveLibrary();
+        events = recorder.events();
+    }
 
     EXPECT_EQ(commandKey, 255);
     EXPECT_EQ(beeps(), 0u);
@@ -114,6 +121,18 @@ TEST_P(SaveTest, WritesTheSeries) {
         EXPECT_EQ(bytes.size(), records.size() * IconBytes) << f.path;
         EXPECT_TRUE(bytes == concat(records)) << f.path << " holds other records";
     }
+    // The order that makes the series safe, up to the saved mark, which
+    // comes after it.
+    std::vector<std::string> names;
+    for (const SavedFile& f : c.files) names.push_back(fs::path(f.path).filename());
+    std::size_t markAt = events.size();
+    for (const auto& e : events)
+        if ((e.kind == vexilo::testing::StorageEvent::Link || e.kind == vexilo::testing::StorageEvent::Rename) &&
+            e.name.ends_with(savedMarkFileName))
+            for (std::size_t i = 0; i < events.size(); ++i)
+                if (events[i].file == e.file) markAt = std::min(markAt, i);
+    EXPECT_LT(markAt, events.size()) << "no saved mark";
+    EXPECT_EQ(vexilo::testing::commitOrderProblem({events.begin(), events.begin() + static_cast<std::ptrdiff_t>(markAt)}, names), "");
     // Nothing else: no temporary file left over, no stray name.
     EXPECT_EQ(entries(root), expectedRoot);
     EXPECT_EQ(entries(icons), expectedIcons);

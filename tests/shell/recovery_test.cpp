@@ -12,6 +12,7 @@
 #include "library/icon_record.h"
 #include "shell/recovery.h"
 #include "shell/run_program.h"
+#include "support/storage_recorder.h"
 
 namespace vexilo {
 namespace {
@@ -87,6 +88,17 @@ TEST_F(Recovery, FullDiskLeavesNothingBehind) {
     }
     EXPECT_EQ(dir.read(WorkFile), work);
     EXPECT_TRUE(dir.list("FULL").empty()) << "no temporary or partial file";
+}
+
+// The recovery file is written as Save writes its files: its writes, its
+// flush, then its one new name, then one flush of the icon directory.
+TEST_F(Recovery, WritesAsSafelyAsSave) {
+    dir.mkdir("ICONS");
+    iconDir.assign("ICONS\\");
+    dir.write(WorkFile, liveIcons(70));
+    testing::StorageRecorder recorder;
+    EXPECT_EQ(recoverLeftoverWorkFile(nullptr, false), 70);
+    EXPECT_EQ(testing::commitOrderProblem(recorder.events(), {"RECOVER1.ico"}), "");
 }
 
 struct NameCase {
