@@ -31,17 +31,14 @@ void FileLock::acquire(std::string_view dosName) {
 }
 
 int FileLock::moveTo(int fd) {
-    int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return errno;
-    if (lockExclusiveAgain(own) != 0) {
-        int code = errno;
-        ::close(own);
-        return code;
-    }
+    // Locked through fd first, the old one let go, and only then a
+    // descriptor of the lock's own: a run at its descriptor limit needs no
+    // more than it had.
+    if (lockExclusiveAgain(fd) != 0) return errno;
     // Not unlocked: in a web page the lock is the workspace's and stays.
     if (fd_ >= 0) ::close(fd_);
-    fd_ = own;
-    return 0;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return fd_ >= 0 ? 0 : errno;
 }
 
 void FileLock::release() {

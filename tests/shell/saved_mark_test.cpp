@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -151,6 +153,41 @@ TEST(HardLinkedWorkFile, TheOtherFileKeepsItsData) {
             EXPECT_FALSE(ws.exists("ICONS/RECOVER1.ico"));
         } else {
             EXPECT_TRUE(ws.read("ICONS/RECOVER1.ico") == c.recovered) << "what the left-over held is kept";
+        }
+    }
+}
+
+// A Save of 100 files under a low limit on open descriptors (soft and hard,
+// as `ulimit -n` sets them): down to 8 it saves them all; below, the Save
+// beeps, says why and changes no file.
+TEST(DescriptorLimit, SaveSeriesDownToEightDescriptors) {
+    constexpr int Icons = 59 + 99 * 60;  // 100 files
+    TempDir ws;
+    makeWorkspace(ws);
+    ws.write("ICONS/BIG.ico", std::string(900 * (Icons + 1), '\x03'));
+    ws.write("save.replay", "key l\nkey BIG\nkey Enter\nkey s\nkey OUT\nkey Enter\nkey q\n");
+    for (int limit : {6, 8, 10, 14, 16, 32}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        for (const std::string& name : ws.list("ICONS"))
+            if (name != "BIG.ico") std::filesystem::remove(ws / "ICONS" / name);
+        RunOptions options;
+        options.cwd = ws.path();
+        // Only the standard descriptors reach the program, as from a shell.
+        options.args = {"-c",
+                        "for f in /proc/$$/fd/*; do n=${f##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n<&-\" 2>/dev/null; done; "
+                        "ulimit -n " + std::to_string(limit) + " && exec \"$0\" save.replay",
+                        VEXILO_REPLAY_BIN};
+        testing::RunResult run = testing::runBinary("/bin/bash", options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> names = ws.list("ICONS");
+        if (limit >= 8) {
+            EXPECT_EQ(names.size(), 101u);
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{"BIG.ico"});
+            EXPECT_TRUE(run.err.starts_with("vexilo: ICONS\\OU")) << run.err;
+            EXPECT_TRUE(run.err.ends_with(".ico could not be saved (" + std::string(std::strerror(EMFILE)) +
+                                          "); no file was changed\n")) << run.err;
         }
     }
 }
