@@ -20,6 +20,7 @@
 
 #include "files/file_commands.h"
 #include "files/file_list.h"
+#include "dos/safe_file.h"
 #include "files/icon_file.h"
 #include "host/host.h"
 #include "library/icon_record.h"
@@ -251,6 +252,53 @@ void BM_SaveScaling(benchmark::State& state) {
     state.counters["within_goal"] = wall100 <= 11 * wall10 && cpu100 <= 11 * cpu10;
 }
 BENCHMARK(BM_SaveScaling)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One copy of the bytes a Save of `icons` writes, into one file, and one
+// fdatasync of it: the floor a Save is measured against.
+double copyAndFlushOnce(const std::string& dir, int32_t icons) {
+    const int32_t files = icons < 59 ? 1 : 1 + (icons - 59 + 59) / 60;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(icons + files) * IconBytes, 3);
+    auto t0 = Clock::now();
+    int fd = open((dir + "/copy").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    fdatasync(fd);
+    close(fd);
+    return seconds(t0, Clock::now());
+}
+
+// Save of 10 000 and 100 000 icons with the flushes issued from 1, 4, 8, 16
+// or 32 threads, on ext4 (/tmp) and tmpfs (/dev/shm), against one copy of
+// the same bytes and one fdatasync in the same iteration. Goal at 100 000
+// icons: ratio within 2.
+void BM_SaveFlushThreads(benchmark::State& state) {
+    const int64_t fs = state.range(0);
+    const int32_t icons = static_cast<int32_t>(state.range(1));
+    const unsigned before = flushThreads();
+    setFlushThreads(static_cast<unsigned>(state.range(2)));
+    double save = 0, copy = 0;
+    for (auto _ : state) {
+        Workspace ws(fs);
+        fillLibrary(icons);
+        ws.host.pending = "LIB\r";
+        auto t0 = Clock::now();
+        saveLibrary();
+        const double took = seconds(t0, Clock::now());
+        save += took;
+        copy += copyAndFlushOnce(ws.dir(), icons);
+        state.SetIterationTime(took);
+    }
+    setFlushThreads(before);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = save / n * 1e3;
+    state.counters["copy_flush_ms"] = copy / n * 1e3;
+    state.counters["ratio"] = save / copy;
+}
+BENCHMARK(BM_SaveFlushThreads)
+    ->ArgNames({"shm", "icons", "threads"})
+    ->ArgsProduct({{0, 1}, {10000, 100000}, {1, 4, 8, 16, 32}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The baseline: the icon file read in one go, its records written to a new
 // work file in one write.
