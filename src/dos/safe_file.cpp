@@ -44,10 +44,10 @@ bool namedTempsOnly = true;  // the browser's in-memory files have no unnamed on
 unsigned flushThreadLimit = 1;  // and the page has no threads
 #else
 bool namedTempsOnly = false;
-// Measured on ext4 (bench/files_bench.cpp, BM_SaveFlushThreads): 16 threads
-// flush a 1 667-file series in about two thirds of the time one takes; more
-// gain nothing. Where flushing costs nothing (tmpfs) they cost well under a
-// millisecond.
+// Measured on ext4 (bench/files_bench.cpp, BM_SaveFlushThreads): from 4 to
+// 32 threads a 1 667-file series saves in 70-90 % of the time one thread
+// takes, 16 about in the middle; on tmpfs, where a flush costs nothing, they
+// change nothing measurable.
 unsigned flushThreadLimit = 16;
 #endif
 // Files a thread flushes at least, so that a small series is not worth one.
