@@ -222,14 +222,14 @@ ScriptLineKind parseRelease(Line& p) {
 ScriptLineKind parseHold(Line& p) {
     p.arity(1, 1, "hold MS");
     p.step.op = StepOp::Hold;
-    p.step.ms = p.number(p.w[1], 0xFFFFFFFFu, "hold time");
+    p.step.ms = p.number(p.w[1], MaxHoldMs, "hold time");
     return ScriptLineKind::Step;
 }
 
 ScriptLineKind parseIdle(Line& p) {
     p.arity(1, 1, "idle N");
     p.step.op = StepOp::Idle;
-    p.step.ms = p.number(p.w[1], 0xFFFFFFFFu, "idle count");
+    p.step.ms = p.number(p.w[1], MaxIdleWaits, "idle count");
     if (p.step.ms == 0) p.fail("idle count 0");
     return ScriptLineKind::Step;
 }

@@ -33,6 +33,12 @@ struct ScriptError : std::exception {
     std::string message;
 };
 
+// The most a step may wait: an hour of the clock for hold, ten million
+// waiting points for idle; more is a script error, and a recording splits a
+// longer wait into several steps.
+inline constexpr uint64_t MaxHoldMs = 3600000;
+inline constexpr uint64_t MaxIdleWaits = 10000000;
+
 enum class StepOp : uint8_t { Keys, Move, Press, Release, Click, Hold, Idle, Clock, Snap, Close, Wheel, Title };
 
 struct ScriptStep {

@@ -1,5 +1,7 @@
 #include "host/session_recorder.h"
 
+#include <algorithm>
+
 #include <cerrno>
 
 namespace vexilo {
@@ -185,8 +187,8 @@ void SessionRecorder::writeGroup() {
     }
     // A busy poll counts from the last waiting point, which the idle count
     // includes when nothing came there.
-    if (idleWaits_ > 0) writeLine(scriptLine({.op = StepOp::Idle, .ms = idleWaits_}));
-    idleWaits_ = 0;
+    for (; idleWaits_ > 0; idleWaits_ -= std::min(idleWaits_, MaxIdleWaits))
+        writeLine(scriptLine({.op = StepOp::Idle, .ms = std::min(idleWaits_, MaxIdleWaits)}));
     group_[0].poll = groupCall_ == Call::Wait ? 0 : groupPoll_;
     for (size_t i = 1; i < group_.size(); ++i) group_[i].together = true;
     for (const ScriptStep& step : group_) writeLine(scriptLine(step));
