@@ -120,12 +120,14 @@ void runFromPng(const std::vector<std::string>& inputs, const std::string& outpu
     for (const std::string& path : inputs) {
         InputFile file(path);
         PngDecoder png(file);
+        png.indexedRows(true);
         SheetGrid grid = gridOf(file, png);
         SheetTiler tiler(grid, png.header().interlaced, matcher, [&](Tile icon) {
             out.add(icon);
             progress.step(++done);
             return true;
         });
+        if (png.indexed()) tiler.usePalette(png.palette());
         PngRow row;
         while (png.nextRow(row)) tiler.row(row);
         if (!png.done() || !png.finish()) pngFailure(file, png);

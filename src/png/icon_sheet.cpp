@@ -105,9 +105,33 @@ std::optional<SheetGrid> sheetGrid(const PngHeader& header, std::optional<int64_
 
 SheetTiler::SheetTiler(const SheetGrid& grid, bool wholeImage, SlotMatcher& matcher, IconOut out)
     : grid_(grid), whole_(wholeImage), matcher_(matcher), out_(std::move(out)) {
+    entrySlot_.fill(TileClear);
     uint64_t rowsNeeded = grid.across ? (uint64_t(grid.icons) + grid.across - 1) / grid.across : 0;
     uint64_t rowsKept = whole_ ? rowsNeeded : std::min<uint64_t>(rowsNeeded, 1);
     store_.assign(rowsKept * grid.across * TileBytes, TileClear);
+}
+
+namespace {
+
+uint8_t slotOf(const uint8_t* rgba, SlotMatcher& matcher) {
+    return rgba[3] < 128 ? TileClear : matcher.slot({rgba[0], rgba[1], rgba[2]});
+}
+
+// A whole row of the image, the samples every `scale` pixels: sample row j of
+// every tile, found by stepping through the row instead of dividing.
+template <std::size_t PixelBytes, typename SlotOf>
+void cutWholeRow(uint8_t* tiles, const uint8_t* in, uint32_t across, uint32_t scale, SlotOf slotOf) {
+    const std::size_t step = std::size_t{scale} * PixelBytes;
+    for (uint32_t c = 0; c < across; ++c, tiles += TileBytes)
+        for (std::size_t x = 0; x < TileSide; ++x, in += step) tiles[x * TileSide] = slotOf(in);
+}
+
+}  // namespace
+
+void SheetTiler::usePalette(std::span<const PngPaletteEntry> palette) {
+    entrySlot_.fill(TileClear);
+    for (std::size_t i = 0; i < palette.size() && i < entrySlot_.size(); ++i)
+        entrySlot_[i] = slotOf(palette[i].data(), matcher_);
 }
 
 bool SheetTiler::row(const PngRow& row) {
@@ -118,6 +142,14 @@ bool SheetTiler::row(const PngRow& row) {
     bool tileRowEnds = !whole_ && (row.y + 1) % (uint32_t(TileSide) * scale) == 0;
     if (row.y % scale != 0) return tileRowEnds ? emit(tileRow, 1) : true;
     uint8_t* base = store_.data() + (whole_ ? std::size_t{tileRow} * grid_.across * TileBytes : 0);
+    if (row.xStart == 0 && row.xStep == 1) {
+        if (row.indices)
+            cutWholeRow<1>(base + j, row.indices, grid_.across, scale, [&](const uint8_t* p) { return entrySlot_[*p]; });
+        else
+            cutWholeRow<4>(base + j, row.rgba, grid_.across, scale, [&](const uint8_t* p) { return slotOf(p, matcher_); });
+        return tileRowEnds ? emit(tileRow, 1) : true;
+    }
+    // A pass of an interlaced image: every xStep-th pixel from xStart.
     uint32_t samples = grid_.across * TileSide;
     for (uint32_t X = 0; X < samples; ++X) {
         uint32_t x = X * scale;
@@ -126,9 +158,8 @@ bool SheetTiler::row(const PngRow& row) {
         if (d % row.xStep != 0) continue;
         uint32_t k = d / row.xStep;
         if (k >= row.count) break;
-        const uint8_t* p = row.rgba + std::size_t{k} * 4;
         base[std::size_t{X / TileSide} * TileBytes + (X % TileSide) * TileSide + j] =
-            p[3] < 128 ? TileClear : matcher_.slot({p[0], p[1], p[2]});
+            row.indices ? entrySlot_[row.indices[k]] : slotOf(row.rgba + std::size_t{k} * 4, matcher_);
     }
     return tileRowEnds ? emit(tileRow, 1) : true;
 }

@@ -8,6 +8,7 @@
 // a scaled sheet reads back as the same icons.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,6 +96,8 @@ class SheetTiler {
 public:
     using IconOut = std::function<bool(Tile)>;
     SheetTiler(const SheetGrid& grid, bool wholeImage, SlotMatcher& matcher, IconOut out);
+    // For rows that come as palette indices: matches each entry once.
+    void usePalette(std::span<const PngPaletteEntry> palette);
     // False when out refused an icon.
     bool row(const PngRow& row);
     bool finish();
@@ -108,6 +111,7 @@ private:
     SheetGrid grid_;
     bool whole_;
     SlotMatcher& matcher_;
+    std::array<uint8_t, 256> entrySlot_;  // of a palette's entries; clear beyond it
     IconOut out_;
     std::vector<uint8_t> store_;
     int64_t emitted_ = 0;

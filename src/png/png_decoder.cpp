@@ -1,5 +1,6 @@
 #include "png/png_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csetjmp>
 #include <cstdio>
@@ -90,12 +91,14 @@ bool PngDecoder::begin() {
     indexed_ = png_get_color_type(png_, info_) == PNG_COLOR_TYPE_PALETTE;
     if (indexed_) {
         png_set_packing(png_);  // 1, 2, 4 bits: one index per byte
-        png_get_PLTE(png_, info_, &palette_, &paletteSize_);
-        std::memset(paletteAlpha_, 255, sizeof paletteAlpha_);
+        png_colorp colours = nullptr;
+        png_get_PLTE(png_, info_, &colours, &paletteSize_);
+        paletteSize_ = std::clamp(paletteSize_, 0, 256);
         png_bytep alpha = nullptr;
         int alphaCount = 0;
         if (png_get_valid(png_, info_, PNG_INFO_tRNS)) png_get_tRNS(png_, info_, &alpha, &alphaCount, nullptr);
-        for (int i = 0; i < alphaCount && i < 256; ++i) paletteAlpha_[i] = alpha[i];
+        for (int i = 0; i < paletteSize_; ++i)
+            palette_[i] = {colours[i].red, colours[i].green, colours[i].blue, i < alphaCount ? alpha[i] : uint8_t{255}};
     } else {
         png_set_expand_gray_1_2_4_to_8(png_);
         if (png_get_valid(png_, info_, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png_);
@@ -108,7 +111,6 @@ bool PngDecoder::begin() {
     std::size_t expected = std::size_t{header_.width} * (indexed_ ? 1 : 4);
     if (rowBytes != expected) png_error(png_, "unexpected pixel layout");
     raw_.resize(rowBytes);
-    if (indexed_) rgba_.resize(expected * 4);
     return true;
 }
 
@@ -132,21 +134,37 @@ bool PngDecoder::readRaw() {
     return true;
 }
 
-bool PngDecoder::toRgba(uint32_t y, uint32_t xStart, uint32_t xStep, uint32_t count) {
-    uint8_t* out = rgba_.data();
-    for (uint32_t k = 0; k < count; ++k, out += 4) {
-        uint8_t index = raw_[k];
-        if (index >= paletteSize_) {
-            std::snprintf(error_, sizeof error_, "pixel (%u, %u) has palette index %u beyond the %d colours of the palette",
-                          xStart + k * xStep, y, unsigned{index}, paletteSize_);
-            return fail(error_, PngFault::PaletteIndex);
+bool PngDecoder::checkIndices(uint32_t y, uint32_t xStart, uint32_t xStep, uint32_t count) {
+    // Eight indices at a time where the palette is small, as a sheet's is:
+    // the pixel to blame is looked for only when there is one.
+    const uint8_t* p = raw_.data();
+    bool beyond = false;
+    uint32_t k = 0;
+    if (paletteSize_ == 256) return true;
+    if (paletteSize_ >= 1 && paletteSize_ <= 128) {
+        constexpr uint64_t Ones = ~uint64_t{0} / 255;
+        const uint64_t add = Ones * uint64_t(128 - paletteSize_);  // carries into bit 7 from paletteSize_ on
+        uint64_t seen = 0;
+        for (; k + 8 <= count; k += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + k, 8);
+            seen |= (v + add) | v;
         }
-        out[0] = palette_[index].red;
-        out[1] = palette_[index].green;
-        out[2] = palette_[index].blue;
-        out[3] = paletteAlpha_[index];
+        beyond = (seen & Ones * 128) != 0;
     }
-    return true;
+    for (; k < count && !beyond; ++k) beyond = p[k] >= paletteSize_;
+    if (!beyond) return true;
+    k = 0;
+    while (raw_[k] < paletteSize_) ++k;
+    std::snprintf(error_, sizeof error_, "pixel (%u, %u) has palette index %u beyond the %d colours of the palette",
+                  xStart + k * xStep, y, unsigned{raw_[k]}, paletteSize_);
+    return fail(error_, PngFault::PaletteIndex);
+}
+
+void PngDecoder::toRgba(uint32_t count) {
+    if (rgba_.empty()) rgba_.resize(std::size_t{header_.width} * 4);
+    uint8_t* out = rgba_.data();
+    for (uint32_t k = 0; k < count; ++k, out += 4) std::memcpy(out, palette_[raw_[k]].data(), 4);
 }
 
 bool PngDecoder::nextRow(PngRow& row) {
@@ -175,9 +193,17 @@ bool PngDecoder::nextRow(PngRow& row) {
         y = passRow_;
     }
     if (!readRaw()) return false;
-    if (indexed_ && !toRgba(y, xStart, xStep, count)) return false;
+    if (indexed_ && !checkIndices(y, xStart, xStep, count)) return false;
     ++passRow_;
-    row = {y, xStart, xStep, count, indexed_ ? rgba_.data() : raw_.data()};
+    row = {y, xStart, xStep, count, nullptr, nullptr};
+    if (!indexed_)
+        row.rgba = raw_.data();
+    else if (indexedRows_)
+        row.indices = raw_.data();
+    else {
+        toRgba(count);
+        row.rgba = rgba_.data();
+    }
     return true;
 }
 

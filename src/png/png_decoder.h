@@ -1,7 +1,8 @@
 // A PNG read row by row from a ByteSource, in bounded memory: the width is
 // limited, and so are the ancillary chunks libpng keeps and the memory any
 // one of them may take. The height is not: a tall image costs time, not
-// memory. Rows come as 8-bit RGBA whatever the image's own format; palette
+// memory. Rows come as 8-bit RGBA whatever the image's own format, or, for a
+// palette image when the caller asks, as the indices themselves; palette
 // indices beyond the palette are an error that names the pixel.
 //
 // An interlaced image comes pass by pass: each pass's rows hold every
@@ -10,8 +11,10 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,10 +40,15 @@ struct PngHeader {
 
 enum class PngFault { None, Source, NotPng, TooWide, PaletteIndex, Damaged };
 
-// One row of pixels: pixel k is at (xStart + k * xStep, y).
+// A palette entry as RGBA, its alpha from the image's transparency.
+using PngPaletteEntry = std::array<uint8_t, 4>;
+
+// One row of pixels: pixel k is at (xStart + k * xStep, y). Exactly one of
+// rgba and indices is set.
 struct PngRow {
     uint32_t y = 0, xStart = 0, xStep = 1, count = 0;
-    const uint8_t* rgba = nullptr;  // count pixels of 4 bytes
+    const uint8_t* rgba = nullptr;     // count pixels of 4 bytes
+    const uint8_t* indices = nullptr;  // count palette indices, each within palette()
 };
 
 class PngDecoder {
@@ -57,6 +65,16 @@ public:
     // A text chunk before the image data holding a whole number >= 0.
     std::optional<int64_t> numberText(const char* key) const;
 
+    // Rows of a palette image as indices (PngRow::indices) rather than RGBA,
+    // so that a caller can map each entry once instead of each pixel; set
+    // before the first row. Other images still come as RGBA.
+    void indexedRows(bool on) { indexedRows_ = on; }
+    // After begin(): whether the image has a palette, and its entries.
+    bool indexed() const { return indexed_; }
+    std::span<const PngPaletteEntry> palette() const {
+        return {palette_.data(), static_cast<std::size_t>(paletteSize_)};
+    }
+
     // The next row; false at the end (done() is then true) or on failure.
     bool nextRow(PngRow& row);
     // After the last row: reads the chunks after the image data, so that a
@@ -70,7 +88,8 @@ public:
 private:
     bool fail(const char* why, PngFault fault = PngFault::Damaged);
     bool readRaw();
-    bool toRgba(uint32_t y, uint32_t xStart, uint32_t xStep, uint32_t count);
+    bool checkIndices(uint32_t y, uint32_t xStart, uint32_t xStep, uint32_t count);
+    void toRgba(uint32_t count);
     static void onError(png_structp png, png_const_charp message);
     static void onWarning(png_structp png, png_const_charp message);
     static void onRead(png_structp png, png_bytep out, std::size_t size);
@@ -80,10 +99,9 @@ private:
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     PngHeader header_;
-    bool indexed_ = false;
-    png_colorp palette_ = nullptr;
+    bool indexed_ = false, indexedRows_ = false;
+    std::array<PngPaletteEntry, 256> palette_{};
     int paletteSize_ = 0;
-    uint8_t paletteAlpha_[256] = {};
     std::vector<uint8_t> raw_, rgba_;
     int pass_ = 0;                 // the pass being read: 0..6, always 0 when not interlaced
     uint32_t passRow_ = 0;         // the next row of that pass

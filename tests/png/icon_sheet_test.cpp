@@ -32,9 +32,14 @@ Bytes drawSheet(const Bytes& icons, const SheetLayout& layout) {
     return sink.bytes;
 }
 
-Bytes cutSheet(const Bytes& file, bool forceWhole = false) {
+// The tiler's two roads: rows as RGBA, or a palette image's rows as its
+// indices, each palette entry matched once.
+enum class Rows { Rgba, Indices };
+
+Bytes cutSheet(const Bytes& file, bool forceWhole = false, Rows rows = Rows::Indices) {
     MemorySource source(file);
     PngDecoder png(source);
+    png.indexedRows(rows == Rows::Indices);
     EXPECT_TRUE(png.begin()) << png.message();
     std::string error;
     std::optional<SheetGrid> grid =
@@ -47,6 +52,7 @@ Bytes cutSheet(const Bytes& file, bool forceWhole = false) {
         out.insert(out.end(), t.begin(), t.end());
         return true;
     });
+    if (png.indexed()) tiler.usePalette(png.palette());
     PngRow row;
     while (png.nextRow(row)) EXPECT_TRUE(tiler.row(row));
     EXPECT_TRUE(png.done() && png.finish()) << png.message();
@@ -83,6 +89,43 @@ TEST(IconSheet, IconsComeBackFromEveryLayout) {
         Bytes want = asDrawn(original, c.transparent);
         EXPECT_EQ(cutSheet(file), want) << c.count << " icons, " << c.columns << " columns, scale " << c.scale;
         EXPECT_EQ(cutSheet(file, true), want) << "held whole: " << c.count << " icons";
+        EXPECT_EQ(cutSheet(file, false, Rows::Rgba), want) << "as RGBA: " << c.count << " icons";
+    }
+}
+
+// Any palette image, not only a sheet: its entries of all colours and
+// alphas matched once give every tile the slots that matching each pixel's
+// colour gives, at every scale, plain and interlaced, and stray palette
+// entries nowhere used change nothing.
+TEST(IconSheet, PaletteImagesCutAsIndicesGiveWhatTheirRgbaGives) {
+    struct Case {
+        uint32_t across, down;
+        int scale;
+        bool interlaced;
+    };
+    const Case cases[] = {{3, 2, 1, false}, {2, 2, 2, false}, {1, 1, 5, false}, {3, 2, 1, true}, {2, 1, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.across) + "x" + std::to_string(c.down) + " tiles, scale " +
+                     std::to_string(c.scale) + (c.interlaced ? ", interlaced" : ""));
+        PngForm form;
+        form.colourType = PNG_COLOR_TYPE_PALETTE;
+        form.width = c.across * 30 * uint32_t(c.scale);
+        form.height = c.down * 30 * uint32_t(c.scale);
+        form.interlaced = c.interlaced;
+        for (int i = 0; i < 256; ++i) {
+            form.palette.push_back({uint8_t(i * 53 + 7), uint8_t(i * 29), uint8_t(255 - i * 3)});
+            form.paletteAlpha.push_back(uint8_t(i * 67));
+        }
+        for (uint32_t y = 0; y < form.height; ++y)
+            for (uint32_t x = 0; x < form.width; ++x) form.pixels.push_back(uint8_t((x * 13 + y * 7 + x * y) % 241));
+        form.texts = {{SheetScaleKey, std::to_string(c.scale)}};
+        Bytes file = encodePng(form);
+        Bytes byRgba = cutSheet(file, false, Rows::Rgba);
+        ASSERT_EQ(byRgba.size(), std::size_t{c.across} * c.down * TileBytes);
+        EXPECT_EQ(cutSheet(file), byRgba);
+        EXPECT_EQ(cutSheet(file, true), byRgba);
+        EXPECT_NE(std::count(byRgba.begin(), byRgba.end(), TileClear), 0);
+        EXPECT_NE(std::count(byRgba.begin(), byRgba.end(), TileClear), std::ptrdiff_t(byRgba.size()));
     }
 }
 

@@ -73,6 +73,102 @@ TEST(PngCodec, EncodedImagesDecodeToTheirPixelsInEveryForm) {
     }
 }
 
+// A palette image of `entries` colours, indices (x * 3 + y * 7) % entries,
+// the transparency of the first third of them given.
+PngForm paletteImage(uint32_t width, uint32_t height, int entries, int bitDepth, bool interlaced) {
+    PngForm form;
+    form.width = width;
+    form.height = height;
+    form.colourType = PNG_COLOR_TYPE_PALETTE;
+    form.bitDepth = bitDepth;
+    form.interlaced = interlaced;
+    for (int i = 0; i < entries; ++i) form.palette.push_back({uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * i)});
+    for (int i = 0; i < entries / 3; ++i) form.paletteAlpha.push_back(uint8_t(i * 101));
+    const uint32_t perByte = 8 / uint32_t(bitDepth), rowBytes = (width + perByte - 1) / perByte;
+    form.pixels.assign(std::size_t{rowBytes} * height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            uint32_t index = (x * 3 + y * 7) % uint32_t(entries);
+            uint32_t shift = 8 - uint32_t(bitDepth) * (x % perByte + 1);
+            form.pixels[y * rowBytes + x / perByte] |= uint8_t(index << shift);
+        }
+    return form;
+}
+
+TEST(PngCodec, PaletteRowsAsIndicesLookUpToTheirRgbaRows) {
+    struct Case {
+        uint32_t width, height;
+        int entries, bitDepth;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {37, 11, 2, 1, false}, {37, 11, 4, 2, false}, {41, 9, 16, 4, false}, {30, 30, 17, 8, false},
+        {61, 13, 17, 8, true}, {9, 5, 200, 8, false}, {64, 3, 256, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.bitDepth) + " bits" +
+                     (c.interlaced ? ", interlaced" : ""));
+        Bytes file = encodePng(paletteImage(c.width, c.height, c.entries, c.bitDepth, c.interlaced));
+        DecodeResult rgba = decodeAll(file), indexed = decodeAll(file, {}, true);
+        ASSERT_TRUE(rgba.ok) << rgba.message;
+        ASSERT_TRUE(indexed.ok) << indexed.message;
+        EXPECT_EQ(rgba.indexRows, 0);
+        EXPECT_EQ(indexed.indexRows, indexed.rows);
+        EXPECT_EQ(indexed.pixels, rgba.pixels);
+        EXPECT_EQ(indexed.visits, rgba.visits);
+        // The palette as the file gives it: entries beyond the transparency opaque.
+        EXPECT_EQ(rgba.pixels[0], (std::array<uint8_t, 4>{0, 255, 0, uint8_t(c.entries >= 3 ? 0 : 255)}));
+        const uint32_t x = 1 % c.width;  // index 3 % entries
+        const int i = 3 % c.entries;
+        EXPECT_EQ(rgba.pixels[x],
+                  (std::array<uint8_t, 4>{uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * i),
+                                          uint8_t(i < c.entries / 3 ? i * 101 : 255)}));
+    }
+    // Other images still come as RGBA.
+    DecodeResult rgb = decodeAll(encodeWith(PngColours::Rgb, 5, 5), {}, true);
+    ASSERT_TRUE(rgb.ok);
+    EXPECT_EQ(rgb.indexRows, 0);
+}
+
+TEST(PngCodec, AnIndexBeyondThePaletteNamesItsFirstPixelInRowsOfEitherKind) {
+    // Wide rows are checked eight indices at a time: the bad one anywhere in
+    // a group or in the tail after the last group, one of several, and
+    // palettes small and large.
+    struct Case {
+        int entries;
+        std::vector<std::pair<uint32_t, uint8_t>> bad;  // x on row 2, index
+        uint32_t firstX;
+    };
+    const Case cases[] = {
+        {17, {{0, 17}}, 0},   {17, {{7, 255}}, 7},          {17, {{8, 128}}, 8},
+        {17, {{36, 20}}, 36}, {17, {{33, 16}}, 99},         {17, {{35, 200}, {12, 17}}, 12},
+        {3, {{20, 3}}, 20},   {200, {{13, 200}, {30, 255}}, 13}, {128, {{5, 128}}, 5}, {129, {{31, 129}}, 31},
+    };
+    for (const Case& c : cases) {
+        PngForm form = paletteImage(37, 4, c.entries, 8, false);
+        for (auto [x, index] : c.bad) form.pixels[2 * 37 + x] = index;
+        Bytes file = encodePng(form);
+        for (bool indexed : {false, true}) {
+            DecodeResult r = decodeAll(file, {}, indexed);
+            SCOPED_TRACE(std::to_string(c.entries) + " entries, first bad at " + std::to_string(c.firstX) +
+                         (indexed ? ", as indices" : ", as RGBA"));
+            if (c.firstX == 99) {  // index 16 of 17 is no fault
+                EXPECT_TRUE(r.ok) << r.message;
+                continue;
+            }
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.fault, PngFault::PaletteIndex);
+            uint8_t index = 0;
+            for (auto [x, i] : c.bad)
+                if (x == c.firstX) index = i;
+            EXPECT_EQ(r.message, "pixel (" + std::to_string(c.firstX) + ", 2) has palette index " +
+                                     std::to_string(index) + " beyond the " + std::to_string(c.entries) +
+                                     " colours of the palette");
+            EXPECT_EQ(r.rows, 2);  // the rows before it came
+        }
+    }
+}
+
 TEST(PngCodec, NumberTextsAreWholeNumbersOnly) {
     Bytes file = encodeWith(PngColours::Rgb, 2, 2);
     MemorySource source(file);

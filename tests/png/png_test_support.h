@@ -35,11 +35,15 @@ struct DecodeResult {
     PngFault fault = PngFault::None;
     std::string message;
     int rows = 0;
+    int indexRows = 0;  // of them, rows that came as palette indices
 };
 
-inline DecodeResult decodeAll(const Bytes& file, const PngLimits& limits = {}) {
+// Every row into pixels; with indexedRows, a palette image's rows come as
+// indices and are looked up in the decoder's palette here.
+inline DecodeResult decodeAll(const Bytes& file, const PngLimits& limits = {}, bool indexedRows = false) {
     MemorySource source(file);
     PngDecoder png(source, limits);
+    png.indexedRows(indexedRows);
     DecodeResult r;
     if (png.begin()) {
         r.header = png.header();
@@ -51,10 +55,17 @@ inline DecodeResult decodeAll(const Bytes& file, const PngLimits& limits = {}) {
         PngRow row;
         while (png.nextRow(row)) {
             ++r.rows;
+            EXPECT_NE(row.rgba == nullptr, row.indices == nullptr) << "row " << row.y;
+            if (row.indices) ++r.indexRows;
             if (r.pixels.empty()) continue;
             for (uint32_t k = 0; k < row.count; ++k) {
                 std::size_t at = std::size_t{row.y} * r.header.width + row.xStart + k * row.xStep;
-                std::copy(row.rgba + k * 4, row.rgba + k * 4 + 4, r.pixels[at].begin());
+                if (row.indices) {
+                    EXPECT_LT(row.indices[k], png.palette().size());
+                    r.pixels[at] = png.palette()[row.indices[k]];
+                } else {
+                    std::copy(row.rgba + k * 4, row.rgba + k * 4 + 4, r.pixels[at].begin());
+                }
                 ++r.visits[at];
             }
         }
