@@ -1,8 +1,10 @@
 // vexilo-ico: a command-line tool for icon files. Prints what a file holds,
-// draws its icons as a PNG sheet, makes an icon file from PNG images and
-// merges icon files. This file is the command line; the commands stream
+// draws its icons as a PNG sheet or one PNG each, gives one as a Windows
+// icon or an SVG image and the colours as a palette, makes an icon file
+// from PNG images and merges icon files. This file is the command line; the commands stream
 // their inputs through the PNG library in bounded memory.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <new>
@@ -13,6 +15,7 @@
 
 #include "ico/commands.h"
 #include "ico/failure.h"
+#include "ico/palette_file.h"
 #include "png/icon_sheet.h"
 
 namespace {
@@ -27,17 +30,27 @@ constexpr std::string_view Usage =
     "Usage: vexilo-ico info FILE...\n"
     "       vexilo-ico to-png FILE OUT.png [--scale N] [--columns C] [--leading]\n"
     "                         [--background black|transparent]\n"
+    "       vexilo-ico to-png FILE --each DIR [--scale N] [--background black|transparent]\n"
+    "       vexilo-ico to-winico FILE N OUT.ico\n"
+    "       vexilo-ico to-svg FILE N OUT.svg\n"
+    "       vexilo-ico palette OUT.gpl|OUT.hex\n"
     "       vexilo-ico from-png IN.png... -o OUT.ico\n"
     "       vexilo-ico merge A.ico B.ico... -o OUT.ico\n"
     "       vexilo-ico --help | --version\n"
     "\n"
     "Icon files hold 900-byte pictures of 30x30 pixels; the first record is a\n"
-    "leading record that is not one of the icons.\n"
+    "leading record that is not one of the icons. Icon N counts from 1, as\n"
+    "Vexilo numbers its icons.\n"
     "\n"
     "  info      records, icons, trailing bytes and pixels outside 0..16\n"
     "  to-png    a sheet of the icons in their displayed colours (21 columns,\n"
     "            scale 1..32); clear pixels transparent or black; --leading\n"
-    "            draws the leading record too\n"
+    "            draws the leading record too; --each: one PNG per icon in DIR,\n"
+    "            named FILE-001.png, FILE-002.png, ...\n"
+    "  to-winico icon N as a Windows icon (16, 32, 64, 128 and 256 pixels),\n"
+    "            for desktops and as a web site's favicon\n"
+    "  to-svg    icon N as an SVG image, crisp at any size\n"
+    "  palette   the 16 displayed colours as a GIMP palette or a list of hex colours\n"
     "  from-png  30x30 images or sheets of 30x30 tiles, row by row, each pixel\n"
     "            to the nearest of the 16 colours, alpha below 128 to clear\n"
     "  merge     the icons of all inputs, in order, in one file\n"
@@ -143,12 +156,26 @@ int run(int argc, char** argv) {
         return runInfo(a.operands);
     }
     if (command == "to-png") {
-        Arguments a = parseArguments(argc, argv, {"--scale", "--columns", "--background"}, {"--leading"});
-        if (a.operands.size() != 2) throw UsageError{"to-png needs an icon file and a PNG file"};
+        Arguments a = parseArguments(argc, argv, {"--scale", "--columns", "--background", "--each"}, {"--leading"});
         ToPngOptions o;
+        int eaches = 0;
+        for (const auto& [name, value] : a.options)
+            if (name == "--each") {
+                o.eachDir = value;
+                ++eaches;
+            }
+        if (eaches > 1) throw UsageError{"more than one --each directory"};
+        if (eaches == 1) {
+            if (o.eachDir.empty()) throw UsageError{"empty --each directory name"};
+            if (a.operands.size() != 1) throw UsageError{"to-png --each needs one icon file and no PNG file"};
+        } else if (a.operands.size() != 2) {
+            throw UsageError{"to-png needs an icon file and a PNG file"};
+        }
         o.input = a.operands[0];
-        o.output = a.operands[1];
+        if (eaches == 0) o.output = a.operands[1];
         for (const auto& [name, value] : a.options) {
+            if (eaches == 1 && (name == "--columns" || name == "--leading"))
+                throw UsageError{name + " is for a sheet, not for --each"};
             if (name == "--scale") o.scale = numberOption(name, value, 1, MaxSheetScale);
             if (name == "--columns") o.columns = numberOption(name, value, 1, MaxColumns);
             if (name == "--leading") o.leading = true;
@@ -162,6 +189,26 @@ int run(int argc, char** argv) {
             }
         }
         runToPng(o);
+        return 0;
+    }
+    if (command == "to-winico" || command == "to-svg") {
+        Arguments a = parseArguments(argc, argv, {}, {});
+        if (a.operands.size() != 3)
+            throw UsageError{std::string(command) + " needs an icon file, an icon number and an output file"};
+        if (a.operands[2].empty()) throw UsageError{"empty output file name"};
+        int64_t number = numberOption("the icon number", a.operands[1], 1, INT32_MAX);
+        if (command == "to-winico")
+            runToWinIco(a.operands[0], number, a.operands[2]);
+        else
+            runToSvg(a.operands[0], number, a.operands[2]);
+        return 0;
+    }
+    if (command == "palette") {
+        Arguments a = parseArguments(argc, argv, {}, {});
+        if (a.operands.size() != 1) throw UsageError{"palette needs one output file, OUT.gpl or OUT.hex"};
+        if (!paletteFormatOf(a.operands[0]))
+            throw UsageError{"palette writes OUT.gpl (GIMP) or OUT.hex, not '" + a.operands[0] + "'"};
+        runPalette(a.operands[0]);
         return 0;
     }
     if (command == "from-png" || command == "merge") {

@@ -1,14 +1,21 @@
 #include "ico/commands.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
 #include "ico/failure.h"
 #include "ico/icon_input.h"
+#include "ico/icon_names.h"
 #include "ico/input_file.h"
 #include "ico/output_file.h"
+#include "ico/palette_file.h"
 #include "ico/progress.h"
+#include "ico/svg_icon.h"
+#include "ico/win_icon.h"
 #include "png/icon_sheet.h"
 
 namespace vexilo {
@@ -47,6 +54,62 @@ SheetGrid gridOf(InputFile& file, PngDecoder& png) {
     return *grid;
 }
 
+SheetLayout sheetOfOne(const ToPngOptions& o) {
+    SheetLayout layout;
+    layout.count = 1;
+    layout.columns = 1;
+    layout.scale = o.scale;
+    layout.transparent = o.transparent;
+    return layout;
+}
+
+// One PNG per icon: the same image and text chunks as a sheet of one icon,
+// so that from-png reads each back as its icon.
+void runToPngEach(const ToPngOptions& o) {
+    IconInput in(o.input);
+    if (in.count() <= 0) throw ToolFailure{o.input, "holds no icons"};
+    struct stat st {};
+    if (::stat(o.eachDir.c_str(), &st) != 0) throw ToolFailure{o.eachDir, errorText(errno)};
+    if (!S_ISDIR(st.st_mode)) throw ToolFailure{o.eachDir, errorText(ENOTDIR)};
+    const std::string base = iconFileBase(o.input);
+    const std::string dir = o.eachDir.ends_with('/') ? o.eachDir : o.eachDir + "/";
+    const int digits = iconNumberDigits(in.count());
+    // Every name first: one that cannot be written is refused before any
+    // file is.
+    for (int64_t n = 1; n <= in.count(); ++n) OutputSeries::check(dir + eachIconName(base, n, digits));
+    OutputSeries out;
+    Progress progress(o.eachDir, in.count());
+    const SlotColours colours = shownSlotColours();
+    Picture icon;
+    for (int64_t n = 1; in.next(icon); ++n) {
+        out.begin(dir + eachIconName(base, n, digits));
+        SheetEncoder sheet(out, colours);
+        if (!sheet.begin(sheetOfOne(o)) || !sheet.addIcon(icon) || !sheet.finish()) {
+            if (sheet.sinkFailed()) out.fail();
+            throw ToolFailure{dir + eachIconName(base, n, digits), "cannot write PNG: " + sheet.message()};
+        }
+        progress.step(n);
+    }
+    out.commit();
+    progress.finish();
+}
+
+// Icon `number` of an icon file, or a failure that says how many there are.
+Picture numberedIcon(const std::string& input, int64_t number) {
+    IconInput in(input);
+    Picture icon;
+    if (!in.icon(number, icon))
+        throw ToolFailure{input, "has no icon " + std::to_string(number) + ": it holds " +
+                                     plural(std::max<int64_t>(in.count(), 0), "icon", "icons")};
+    return icon;
+}
+
+void writeWhole(const std::string& output, const void* data, std::size_t size) {
+    OutputFile out(output);
+    if (!out.write(data, size)) out.fail();
+    out.commit();
+}
+
 }  // namespace
 
 int runInfo(const std::vector<std::string>& files) {
@@ -71,6 +134,7 @@ int runInfo(const std::vector<std::string>& files) {
 }
 
 void runToPng(const ToPngOptions& o) {
+    if (!o.eachDir.empty()) return runToPngEach(o);
     IconInput in(o.input, o.leading ? 0 : 1);
     if (in.count() <= 0) throw ToolFailure{o.input, o.leading ? "holds no records" : "holds no icons"};
     SheetLayout layout;
@@ -135,6 +199,25 @@ void runFromPng(const std::vector<std::string>& inputs, const std::string& outpu
     }
     progress.finish();
     out.commit();
+}
+
+void runToWinIco(const std::string& input, int64_t number, const std::string& output) {
+    Picture icon = numberedIcon(input, number);
+    std::vector<uint8_t> file = windowsIconFile(icon, shownSlotColours());
+    writeWhole(output, file.data(), file.size());
+}
+
+void runToSvg(const std::string& input, int64_t number, const std::string& output) {
+    Picture icon = numberedIcon(input, number);
+    std::string svg = svgOfIcon(icon, shownSlotColours());
+    writeWhole(output, svg.data(), svg.size());
+}
+
+void runPalette(const std::string& output) {
+    std::optional<PaletteFormat> format = paletteFormatOf(output);
+    if (!format) throw ToolFailure{output, "is neither .gpl nor .hex"};
+    std::string text = paletteText(*format, shownSlotColours());
+    writeWhole(output, text.data(), text.size());
 }
 
 void runMerge(const std::vector<std::string>& inputs, const std::string& output) {

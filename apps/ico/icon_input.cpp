@@ -25,14 +25,24 @@ IconInput::IconInput(std::string path, int32_t firstRecord) : path_(std::move(pa
 
 bool IconInput::next(std::span<uint8_t, IconBytes> out) {
     if (next_ >= end_) return false;
+    read(next_++, out);
+    return true;
+}
+
+bool IconInput::icon(int64_t number, std::span<uint8_t, IconBytes> out) {
+    // Icon n is record n: record 0 is the leading one.
+    if (number < 1 || number >= end_) return false;
+    read(static_cast<int32_t>(number), out);
+    return true;
+}
+
+void IconInput::read(int32_t record, std::span<uint8_t, IconBytes> out) {
     try {
-        reader_.read(next_, out);
+        reader_.read(record, out);
     } catch (const RuntimeError& e) {
         // Shorter than when it was opened: cut by someone else meanwhile.
         throw ToolFailure{path_, e.code == ShortReadError ? "file shrank while being read" : errorText(e.code)};
     }
-    ++next_;
-    return true;
 }
 
 }  // namespace vexilo

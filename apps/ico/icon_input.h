@@ -24,8 +24,13 @@ public:
 
     // The next icon into out; false after the last.
     bool next(std::span<uint8_t, IconBytes> out);
+    // Icon `number` into out, counted as the program counts its icons (from
+    // 1, the leading record not counted); false when there is no such icon.
+    bool icon(int64_t number, std::span<uint8_t, IconBytes> out);
 
 private:
+    void read(int32_t record, std::span<uint8_t, IconBytes> out);
+
     std::string path_;
     IconFileReader reader_;
     int32_t first_ = 0, next_ = 0, end_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -65,6 +66,28 @@ inline Bytes iconFile(const std::vector<Picture>& icons, const Picture& leading 
     return out;
 }
 
+// Icons in which every value 0..16 occurs, each icon different.
+inline std::vector<Picture> mixedIcons(int count) {
+    std::vector<Picture> icons(count);
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < IconBytes; ++i) icons[k][i] = static_cast<uint8_t>((k * 5 + i * 7 + i / 30) % 17);
+    return icons;
+}
+
+inline Picture filled(uint8_t v) {
+    Picture p;
+    p.fill(v);
+    return p;
+}
+
+// A slot's pixel as RGBA; clear as any reader gives it.
+inline std::array<uint8_t, 4> shown(uint8_t slot) {
+    Rgb c = slotColour(slot);
+    return {c.r, c.g, c.b, 255};
+}
+
+inline constexpr std::array<uint8_t, 4> Transparent = {0, 0, 0, 0};
+
 struct RunResult {
     int code = -1;
     std::string out, err;
@@ -80,11 +103,14 @@ protected:
 
     fs::path path(const std::string& name) const { return dir / name; }
 
-    // Runs a program in the temporary directory, stdin empty.
-    RunResult run(const std::string& program, const std::vector<std::string>& args) const {
+    // Runs a program in the temporary directory, stdin empty; with a user
+    // id, as that user (the directory must let it in).
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  std::optional<uid_t> user = std::nullopt) const {
         fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
         pid_t pid = ::fork();
         if (pid == 0) {
+            if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
             if (::chdir(dir.c_str()) != 0) ::_exit(127);
             ::alarm(60);  // a run that blocks fails, instead of waiting for the suite's timeout
             int in = ::open("/dev/null", O_RDONLY);
@@ -111,7 +137,9 @@ protected:
         return r;
     }
 
-    RunResult ico(const std::vector<std::string>& args) const { return run(VEXILO_ICO_BIN, args); }
+    RunResult ico(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) const {
+        return run(VEXILO_ICO_BIN, args, user);
+    }
 
     // The names in the directory, the captured output files left out.
     std::vector<std::string> names() const {

@@ -12,27 +12,6 @@
 namespace vexilo::test {
 namespace {
 
-// Icons in which every value 0..16 occurs, each icon different.
-std::vector<Picture> mixedIcons(int count) {
-    std::vector<Picture> icons(count);
-    for (int k = 0; k < count; ++k)
-        for (int i = 0; i < IconBytes; ++i) icons[k][i] = static_cast<uint8_t>((k * 5 + i * 7 + i / 30) % 17);
-    return icons;
-}
-
-Picture filled(uint8_t v) {
-    Picture p;
-    p.fill(v);
-    return p;
-}
-
-std::array<uint8_t, 4> shown(uint8_t slot) {
-    Rgb c = slotColour(slot);
-    return {c.r, c.g, c.b, 255};
-}
-
-constexpr std::array<uint8_t, 4> Transparent = {0, 0, 0, 0};
-
 using ToolRun = ToolTest;
 
 TEST_F(ToolRun, SheetsReadBackAsTheSameIconFile) {
@@ -317,6 +296,8 @@ const Writing writers[] = {
     {"merge", [](const std::string& o) { return std::vector<std::string>{"merge", "in.ico", "in.ico", "-o", o}; }},
     {"from-png", [](const std::string& o) { return std::vector<std::string>{"from-png", "in.png", "-o", o}; }},
     {"to-png", [](const std::string& o) { return std::vector<std::string>{"to-png", "in.ico", o}; }},
+    {"to-winico", [](const std::string& o) { return std::vector<std::string>{"to-winico", "in.ico", "1", o}; }},
+    {"to-svg", [](const std::string& o) { return std::vector<std::string>{"to-svg", "in.ico", "1", o}; }},
 };
 
 // Inputs for every command of `writers`.
@@ -516,6 +497,25 @@ TEST_F(ToolRun, UsageErrorsExitWithTwo) {
         {"merge", "in.ico", "-o", "x.ico", "-o", "y.ico"},
         {"merge", "in.ico", "-o", ""},
         {"merge", "-x", "in.ico", "-o", "out.ico"},
+        {"to-png", "in.ico", "--each"},
+        {"to-png", "in.ico", "a.png", "--each", "d"},
+        {"to-png", "--each", "d"},
+        {"to-png", "in.ico", "--each", "d", "--columns", "3"},
+        {"to-png", "in.ico", "--each", "d", "--leading"},
+        {"to-png", "in.ico", "--each", "d", "--each", "e"},
+        {"to-png", "in.ico", "--each", ""},
+        {"to-png", "in.ico", "--each", "d", "--scale", "33"},
+        {"to-winico", "in.ico", "1"},
+        {"to-winico", "in.ico", "0", "a.ico"},
+        {"to-winico", "in.ico", "1x", "a.ico"},
+        {"to-winico", "in.ico", "1", ""},
+        {"to-svg", "in.ico", "-1", "a.svg"},
+        {"to-svg", "in.ico", "2147483648", "a.svg"},
+        {"to-svg", "in.ico", "1", "a.svg", "b.svg"},
+        {"palette"},
+        {"palette", "p.txt"},
+        {"palette", "gpl"},
+        {"palette", "p.gpl", "q.hex"},
     };
     for (const auto& args : cases) {
         RunResult r = ico(args);
