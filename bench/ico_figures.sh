@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of vexilo-ico: wall time, peak RSS and output size of
-# every subcommand at 10 000 and 100 000 icons, on the demo icons repeated and
+# every subcommand at 10 000 and 100 000 icons (to-png --each: one file per
+# icon, all through the safe write), on the demo icons repeated and
 # on random icons. With a second binary (an older build), both run on the same
 # inputs in the same run, one after the other, so the figures compare.
 #
@@ -71,15 +72,22 @@ for n in $counts; do
                 "merge (2 inputs)|$tool merge $in $in -o $work/m.ico"
                 "from-png|$tool from-png $work/s1.png -o $work/f1.ico"
                 "from-png --scale 2|$tool from-png $work/s2.png -o $work/f2.ico"
+                "to-png --each|$tool to-png $in --each $work/each"
+                "to-winico (last icon)|$tool to-winico $in $n $work/w.ico"
+                "to-svg (last icon)|$tool to-svg $in $n $work/w.svg"
             )
             for row in "${rows[@]}"; do
                 name=${row%%|*}
                 read -r -a cmd <<<"${row#*|}"
+                [[ $name == "to-png --each" ]] && rm -rf "$work/each" && mkdir "$work/each"
                 read -r secs kb < <(measure "${cmd[@]}")
                 out=-
                 case $name in
                     to-png) out=$(stat -c %s "$work/s1.png") ;;
                     "to-png --scale 2") out=$(stat -c %s "$work/s2.png") ;;
+                    "to-png --each") out=$(du -sb "$work/each" | cut -f1) ;;
+                    "to-winico (last icon)") out=$(stat -c %s "$work/w.ico") ;;
+                    "to-svg (last icon)") out=$(stat -c %s "$work/w.svg") ;;
                 esac
                 goal=-
                 if [[ $label == new ]]; then
@@ -94,6 +102,7 @@ for n in $counts; do
             # Each build's own sheets must read back as the input, byte for byte.
             cmp -s "$in" "$work/f1.ico" || echo "$label: from-png of the sheet differs from the input" >&2
             cmp -s "$in" "$work/f2.ico" || echo "$label: from-png of the scale-2 sheet differs from the input" >&2
+            rm -rf "$work/each"
         done
     done
 done
