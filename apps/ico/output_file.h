@@ -41,6 +41,7 @@ private:
 class OutputSeries : public ByteSink {
 public:
     static constexpr std::size_t GroupFiles = 4096;
+    OutputSeries() { files_.lookUpEachName(); }
 
     // Throws ToolFailure when path cannot be written; writes nothing.
     static void check(const std::string& path);

@@ -275,9 +275,10 @@ SafeFileSet::Directory& SafeFileSet::directory(const std::string& dir) {
     while (const dirent* e = readdir(listing)) {
         pid_t owner = tempOwner(e->d_name);
         if (owner > 0 && tempOwnerGone(owner) && ::unlinkat(dfd, e->d_name, 0) == 0) continue;
-        d.names.emplace(e->d_name);
+        if (!lookUpEachName_) d.names.emplace(e->d_name);
     }
     closedir(listing);
+    if (lookUpEachName_) d.check = -1;  // known good, but each name is looked up
     return d;
 }
 

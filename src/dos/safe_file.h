@@ -114,6 +114,11 @@ public:
     bool commitAsNew(const std::function<std::string(uint32_t)>& nameOf, uint32_t first, std::string& claimed);
     void abandon();
     void reset();  // abandon, and ready for a new set
+    // For sets into a directory of very many files (one file per icon, a
+    // set after another): each name is looked up instead of the directory's
+    // listing being kept, so that memory does not grow with the directory.
+    // Lasts across reset().
+    void lookUpEachName() { lookUpEachName_ = true; }
 
     int error() const { return error_; }  // errno of the failure, 0 if none
     std::size_t size() const { return entries_.size(); }
@@ -157,6 +162,7 @@ private:
     bool budgetCounted_ = false;
     bool failed_ = false;
     bool holdsTemps_ = false;
+    bool lookUpEachName_ = false;
     int error_ = 0;
 };
 

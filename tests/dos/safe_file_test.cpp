@@ -347,6 +347,40 @@ TEST_F(SafeFileTest, SetIsCheckedNameByName) {
     EXPECT_EQ(contentOf("one"), "old");
 }
 
+// A set that looks each name up at its add (for directories of very many
+// files) refuses, replaces and writes as one that keeps the listing; and a
+// file made after the set's first name keeps its mode when it is replaced.
+TEST_F(SafeFileTest, SetLookingUpEachNameWritesAsOneKeepingTheListing) {
+    for (bool lookUp : {false, true}) {
+        SCOPED_TRACE(lookUp ? "each name looked up" : "listing kept");
+        const std::string d = at(lookUp ? "look" : "list");
+        makeDir(d);
+        makeFile(d + "/old", "old");
+        ASSERT_EQ(::chmod((d + "/old").c_str(), 0604), 0);
+        makeDir(d + "/dir");
+        SafeFileSet set;
+        if (lookUp) set.lookUpEachName();
+        EXPECT_FALSE(set.add(d + "/dir"));
+        EXPECT_EQ(set.error(), EISDIR);
+        set.reset();
+        ASSERT_TRUE(set.add(d + "/old"));
+        makeFile(d + "/late", "late");  // made after the directory was first looked at
+        ASSERT_EQ(::chmod((d + "/late").c_str(), 0600), 0);
+        ASSERT_TRUE(set.add(d + "/new"));
+        ASSERT_TRUE(set.add(d + "/late"));
+        for (const char* content : {"1", "2", "3"}) ASSERT_TRUE(set.begin() && set.write(content, 1));
+        ASSERT_TRUE(set.commit()) << std::strerror(set.error());
+        EXPECT_EQ(contentOf(d + "/old"), "1");
+        EXPECT_EQ(contentOf(d + "/new"), "2");
+        EXPECT_EQ(contentOf(d + "/late"), "3");
+        EXPECT_EQ(modeOf(d + "/old"), 0604u);
+        if (lookUp) {
+            EXPECT_EQ(modeOf(d + "/late"), 0600u);
+        }
+        EXPECT_EQ(entriesOf(d), (std::vector<std::string>{"dir", "late", "new", "old"}));
+    }
+}
+
 // Files already complete are not put in place when a later one fails.
 TEST_F(SafeFileTest, SetFailingLateReplacesNothing) {
     makeDir("small");
