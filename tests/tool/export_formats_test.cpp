@@ -5,9 +5,12 @@
 
 #include <regex>
 
+#include <cstring>
+
 #include "chromium_page.h"
 #include "ico/icon_picture.h"
 #include "ico/output_file.h"
+#include "shell/run_program.h"
 #include "tool_fixture.h"
 #include "win_icon_reader.h"
 
@@ -228,6 +231,43 @@ TEST_F(ExportTest, EachIconsExistingFilesAreReplacedByTheSafeWrite) {
     for (const auto& e : fs::directory_iterator(path("out"))) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"in-001.png", "in-002.png", "in-003.png"}));
+}
+
+// Out of room (here: of files, on a small file system): the failing group
+// leaves nothing, the groups before stay, and the message says so.
+TEST_F(ExportTest, EachIconsOnAFullDiskKeepTheGroupsBeforeAndSaySo) {
+    const int many = int(OutputSeries::GroupFiles) + 200;
+    writeBytes(path("in.ico"), iconFile(mixedIcons(3)));
+    writeBytes(path("many.ico"), iconFile(std::vector<Picture>(std::size_t(many), filled(6))));
+    struct Case {
+        const char* input;
+        std::string files;  // the disk's room, as tmpfs options
+        std::string errorStart, errorEnd;
+        std::size_t left;  // files in place afterwards
+    };
+    const std::string group = std::to_string(OutputSeries::GroupFiles);
+    const Case cases[] = {
+        {"in.ico", "nr_inodes=1", "vexilo-ico: disk/in-001.png: ", "No space left on device\n", 0},
+        {"many.ico", "nr_inodes=" + std::to_string(OutputSeries::GroupFiles + 100), "vexilo-ico: disk/many-",
+         ".png: No space left on device; the first " + group + " files are in place\n", OutputSeries::GroupFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        testing::SmallDisk disk(path("disk"), "64m," + c.files);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(disk.error());
+        RunResult r = ico({"to-png", c.input, "--each", "disk"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.errorEnd)) << r.err;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(path("disk"))) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        ASSERT_EQ(left.size(), c.left);
+        if (c.left > 0) {
+            EXPECT_EQ(left.front(), "many-0001.png");
+            EXPECT_EQ(left.back(), "many-" + group + ".png");
+        }
+    }
 }
 
 // ---- one icon as a Windows icon or an SVG image ------------------------------------------
