@@ -339,8 +339,14 @@ std::string keysText(const std::string& codes) {
         }
     }
     if (codes.empty() || codes.size() > 2) throw std::invalid_argument("no key step types these codes");
-    std::string out = "code " + std::to_string(byte(0));
-    if (codes.size() == 2) out += " " + std::to_string(byte(1));
+    // Appended rather than concatenated: GCC 12 at -O3 wrongly warns of an
+    // overlapping copy (-Wrestrict) for a literal plus a temporary string.
+    std::string out = "code ";
+    out += std::to_string(byte(0));
+    if (codes.size() == 2) {
+        out += ' ';
+        out += std::to_string(byte(1));
+    }
     return out;
 }
 
