@@ -1,5 +1,6 @@
-// vexilo-replay [--check] [--tones FILE] SCRIPT: the program driven by a
-// script, headless.
+// vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT: the program
+// driven by a script, headless.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -19,42 +20,38 @@ constexpr int ExitSoftware = 70;  // EX_SOFTWARE: an internal failure
 constexpr int ExitIoError = 74;   // EX_IOERR: an output of the tool was lost
 
 int usage() {
-    std::fputs("usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n", stderr);
+    std::fputs("usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n", stderr);
     return ExitUsage;
 }
 
 // The workspace lines of a recording's leading comments ("# file ...",
 // "# dir ...", "# other ..."); false when it has none.
-bool readManifest(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool readManifest(std::string_view script, std::vector<std::string>& lines) {
     bool any = false;
-    std::string line;
-    for (int c = 0; c != EOF;) {
-        line.clear();
-        while ((c = std::getc(file)) != EOF && c != '\n' && line.size() <= vexilo::MaxScriptLineBytes)
-            line.push_back(static_cast<char>(c));
+    while (!script.empty()) {
+        const size_t end = std::min(script.find('\n'), script.size());
+        const std::string_view line = script.substr(0, end);
+        script.remove_prefix(std::min(end + 1, script.size()));
         if (line.empty() || line[0] != '#') break;
         for (std::string_view kind : {"# file ", "# dir ", "# other "})
             if (line.starts_with(kind)) {
-                lines.push_back(line.substr(2));
+                lines.emplace_back(line.substr(2));
                 any = true;
             }
         if (line == "# end of workspace") break;
     }
-    std::fclose(file);
     return any;
 }
 
 // Whether the current directory is the workspace the recording began in.
-int checkWorkspace(const std::string& scriptPath) {
+int checkWorkspace(const std::string& scriptPath, std::string_view script) {
     std::vector<std::string> manifest;
-    if (!readManifest(scriptPath, manifest)) {
+    if (!readManifest(script, manifest)) {
         std::fprintf(stderr, "vexilo-replay: %s: no workspace in its first lines: not a recording\n",
                      scriptPath.c_str());
         return ExitDataErr;
     }
-    std::vector<std::string> differences = vexilo::workspaceDifferences(manifest, scriptPath);
+    const std::vector<std::string> differences = vexilo::workspaceDifferences(manifest, scriptPath);
     for (const std::string& d : differences)
         std::fprintf(stderr, "vexilo-replay: %s: this workspace differs: %s\n", scriptPath.c_str(), d.c_str());
     return differences.empty() ? 0 : ExitDataErr;
@@ -67,11 +64,15 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     bool haveTones = false;
     bool check = false;
+    bool overwrite = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--check") {
             if (check) return usage();
             check = true;
+        } else if (arg == "--overwrite") {
+            if (overwrite) return usage();
+            overwrite = true;
         } else if (arg == "--tones") {
             if (haveTones || i + 1 >= argc) return usage();
             haveTones = true;
@@ -87,9 +88,18 @@ int main(int argc, char** argv) {
     if (scriptPath.empty() || (haveTones && tonesPath.empty())) return usage();
 
     try {
-        vexilo::ScriptHost host(scriptPath, {vexilo::programWorkFileName()});
+        // One reading for the check of the workspace and for the run.
+        const std::string script = vexilo::readScriptFile(scriptPath);
+        vexilo::ScriptHost host(vexilo::ScriptHost::Text{script},
+                                {.rules = {vexilo::programWorkFileName()}, .overwriteSnapshots = overwrite});
         if (check) {
-            if (int refused = checkWorkspace(scriptPath)) return refused;
+            // What the run will write, before anything else happens.
+            for (const vexilo::ScriptHost::Snapshot& snap : host.snapSteps())
+                std::fprintf(stderr, "vexilo-replay: %s:%d: writes snapshot %s\n", scriptPath.c_str(), snap.line,
+                             snap.name.c_str());
+            if (host.snapSteps().empty())
+                std::fprintf(stderr, "vexilo-replay: %s: writes no snapshot\n", scriptPath.c_str());
+            if (int refused = checkWorkspace(scriptPath, script)) return refused;
         }
         vexilo::installCloseSignalHandlers();
         int code = vexilo::runProgram(host);
@@ -104,8 +114,9 @@ int main(int argc, char** argv) {
         // The program's own result comes first; a lost output of the tool
         // turns a success into a failure, never the other way round.
         bool lost = false;
-        for (const std::string& snap : host.failedSnapshots()) {
-            std::fprintf(stderr, "vexilo-replay: cannot write snapshot %s\n", snap.c_str());
+        for (const vexilo::ScriptHost::Snapshot& snap : host.failedSnapshots()) {
+            std::fprintf(stderr, "vexilo-replay: %s:%d: cannot write snapshot %s: %s\n", scriptPath.c_str(), snap.line,
+                         snap.name.c_str(), snap.problem.c_str());
             lost = true;
         }
         if (haveTones && !host.writeToneLog(tonesPath)) {

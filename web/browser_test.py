@@ -416,6 +416,8 @@ def check_wheel_counting(page):
 
 
 def replay_script(steps, snap_dir):
+    """snap_dir is relative to the replay's workspace: a snapshot stays in the
+    directory the replay runs in."""
     lines = []
     for step in steps:
         kind = step[0]
@@ -549,14 +551,14 @@ def main():
         # The replay's side of the session first: its snapshots are the truth.
         first_ws = os.path.join(scratch, "replay1")
         shutil.copytree(args.demo, first_ws)
-        snaps = os.path.join(scratch, "snaps")
-        os.mkdir(snaps)
-        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, snaps), "first")
+        os.mkdir(os.path.join(first_ws, "snaps"))
+        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, "snaps"), "first")
         second_ws = os.path.join(scratch, "replay2")
-        shutil.copytree(first_ws, second_ws)
+        shutil.copytree(first_ws, second_ws, ignore=shutil.ignore_patterns("snaps"))
+        os.mkdir(os.path.join(second_ws, "snaps"))
         with open(os.path.join(second_ws, "TempSprt.A#$"), "wb") as f:
             f.write(work_file_of(os.path.join(first_ws, "ICONS", "WEBTEST.ico")))
-        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, snaps), "second")
+        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, "snaps"), "second")
 
         process, port, path = start_chromium(binary, os.path.join(scratch, "profile"))
         tools = DevTools(port, path)
@@ -566,7 +568,7 @@ def main():
         if page.files("/workspace/ICONS") != ["ARROWS.ico", "DESKTOP.ico", "FACES.ico"]:
             raise Failure(f"first visit: ICONS holds {page.files('/workspace/ICONS')}")
         check_wheel_counting(page)
-        run_in_page(page, FIRST_RUN, snaps, compared, args.screenshot)
+        run_in_page(page, FIRST_RUN, os.path.join(first_ws, "snaps"), compared, args.screenshot)
         saved = page.read_file("/workspace/ICONS/WEBTEST.ico")
         if saved != open(os.path.join(first_ws, "ICONS", "WEBTEST.ico"), "rb").read():
             raise Failure("WEBTEST.ico in the page differs from the replay's")
@@ -575,7 +577,7 @@ def main():
         # Closing the tab is a killed process: the reload recovers the
         # library, and the saved file is still there.
         page.reload()
-        run_in_page(page, SECOND_RUN, snaps, compared)
+        run_in_page(page, SECOND_RUN, os.path.join(second_ws, "snaps"), compared)
         for name in ("WEBTEST.ico", "RECOVER1.ico"):
             if page.read_file("/workspace/ICONS/" + name) != open(os.path.join(second_ws, "ICONS", name), "rb").read():
                 raise Failure(f"{name} after the reload differs from the replay's")

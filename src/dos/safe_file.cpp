@@ -514,12 +514,23 @@ bool SafeFileSet::commit() {
 
 bool SafeFileSet::commitAsNew(const std::function<std::string(uint32_t)>& nameOf, uint32_t first,
                               std::string& claimed) {
+    return claim(nameOf, first, ClaimTries, claimed);
+}
+
+bool SafeFileSet::commitNew() {
+    const std::string name = entries_.size() == 1 ? entries_[0].target.path : std::string();
+    std::string claimed;
+    return claim([&name](uint32_t) { return name; }, 0, 1, claimed);
+}
+
+bool SafeFileSet::claim(const std::function<std::string(uint32_t)>& nameOf, uint32_t first, uint32_t tries,
+                        std::string& claimed) {
     if (failed_) return false;
     if (fd_ >= 0 && !finishCurrent()) return false;
     if (entries_.size() != 1 || next_ != 1) return fail(EINVAL);
     if (!openDirectories() || !flushAll()) return false;
     Entry& e = entries_[0];
-    for (uint32_t n = first; n - first < ClaimTries; ++n) {
+    for (uint32_t n = first; n - first < tries; ++n) {
         std::string name = nameOf(n);
         int code = e.fd >= 0 ? linkUnnamed(e.fd, name) : claimName(e.temp, name);
         if (code == 0) {

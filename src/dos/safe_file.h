@@ -112,6 +112,9 @@ public:
     // directory of the added name, never replacing a file, and returns that
     // name in claimed.
     bool commitAsNew(const std::function<std::string(uint32_t)>& nameOf, uint32_t first, std::string& claimed);
+    // For a set of one file, instead of commit: puts it under its added name
+    // only while no file has that name (EEXIST otherwise), never replacing one.
+    bool commitNew();
     void abandon();
     void reset();  // abandon, and ready for a new set
     // For sets into a directory of very many files (one file per icon, a
@@ -148,6 +151,8 @@ private:
     bool flushDirectories();
     void closeDirectories();
     void holdTemps();
+    bool claim(const std::function<std::string(uint32_t)>& nameOf, uint32_t first, uint32_t tries,
+               std::string& claimed);
 
     std::vector<Entry> entries_;
     std::unordered_set<std::string> paths_;   // of the entries' targets
@@ -172,6 +177,7 @@ public:
     bool begin(const std::string& hostTarget);
     bool write(const void* data, std::size_t size) { return set_.write(data, size); }
     bool commit() { return set_.commit(); }
+    bool commitNew() { return set_.commitNew(); }
     void abandon() { set_.abandon(); }
 
     int error() const { return set_.error(); }

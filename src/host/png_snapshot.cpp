@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "dos/safe_file.h"
@@ -37,7 +38,7 @@ PngLayout snapshotLayout() {
 
 }  // namespace
 
-bool writePngSnapshot(const std::string& path, const Frame& frame) {
+int writePngSnapshot(const std::string& path, const Frame& frame, SnapshotWrite how) {
     uint8_t lut[16][3];
     for (int i = 0; i < 16; ++i) {
         lut[i][0] = expandComponent(frame.palette[i].r);
@@ -62,13 +63,16 @@ bool writePngSnapshot(const std::string& path, const Frame& frame) {
         }
         ok = ok && encoder.finish();
     }
-    if (!ok) return false;
+    if (!ok) return ENOMEM;
     // A device, a directory or a FIFO in the target's place stays: the safe
     // write would rename the file over it.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     SafeFile file;
-    return file.begin(path) && file.write(sink.bytes.data(), sink.bytes.size()) && file.commit();
+    if (file.begin(path) && file.write(sink.bytes.data(), sink.bytes.size()) &&
+        (how == SnapshotWrite::Replace ? file.commit() : file.commitNew()))
+        return 0;
+    return file.error() ? file.error() : EIO;
 }
 
 }  // namespace vexilo

@@ -1,13 +1,9 @@
 #include "host/script_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 
 #include "host/close_signals.h"
 #include "host/png_snapshot.h"
@@ -15,37 +11,34 @@
 namespace vexilo {
 
 ScriptHost::ScriptHost(const std::string& path, Options options) : options_(std::move(options)) {
-    // Opened without blocking, so that a FIFO is refused rather than waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw ScriptError(0, std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int e = errno;
-        ::close(fd);
-        throw ScriptError(0, S_ISDIR(st.st_mode) ? "is a directory" : st.st_mode ? "not a regular file" : std::strerror(e));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        int e = errno;
-        ::close(fd);
-        throw ScriptError(0, std::strerror(e));
-    }
-    reader_ = std::make_unique<ScriptReader>(file, options_);
-    start();
+    start(readScriptFile(path));
 }
 
-ScriptHost::ScriptHost(Text text, Options options)
-    : reader_(std::make_unique<ScriptReader>(std::string(text.script), options)), options_(std::move(options)) {
-    start();
-}
+ScriptHost::ScriptHost(Text text, Options options) : options_(std::move(options)) { start(std::string(text.script)); }
 
 ScriptHost::~ScriptHost() = default;
 
-// Every line is checked before the program takes the first step.
-void ScriptHost::start() {
-    stepCount_ = checkScript(*reader_);
+// Every line is checked before the program takes the first step, and every
+// snapshot's place.
+void ScriptHost::start(std::string script) {
+    reader_ = std::make_unique<ScriptReader>(std::move(script), options_.rules);
+    Step step;
+    while (reader_->next(step)) {
+        ++stepCount_;
+        if (step.op == Op::Snap) checkSnapshot(step);
+    }
+    reader_->rewind();
     mouseAbsent_ = reader_->mouseAbsent();
+}
+
+// A snapshot whose place cannot be had, or that would replace a file that
+// is there now, stops the script before it runs.
+void ScriptHost::checkSnapshot(const Step& step) {
+    SnapshotTarget target;
+    int code = snapshotRoot_.find(step.bytes, target);
+    if (code == 0 && target.exists() && !options_.overwriteSnapshots) code = EEXIST;
+    if (code != 0) throw ScriptError(step.line, "snapshot " + step.bytes + ": " + snapshotProblem(code));
+    snapSteps_.push_back({step.line, step.bytes, {}});
 }
 
 const ScriptHost::Step* ScriptHost::peek() {
@@ -180,7 +173,7 @@ void ScriptHost::apply(const Step& step, const Frame* frame) {
         if (step.ms > clockMs_) clockMs_ = step.ms;
         break;
     case Op::Snap:
-        if (frame) snap(step.bytes, *frame);
+        if (frame) snap(step, *frame);
         break;
     case Op::Wheel:
         mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + step.notches, INT32_MIN, INT32_MAX));
@@ -198,13 +191,18 @@ void ScriptHost::apply(const Step& step, const Frame* frame) {
     }
 }
 
-// Never over the work file, not even through a link to it.
-void ScriptHost::snap(const std::string& path, const Frame& frame) {
-    struct stat target {}, refused {};
-    bool isRefused = !options_.refusedSnapName.empty() && ::stat(path.c_str(), &target) == 0 &&
-                     ::stat(options_.refusedSnapName.c_str(), &refused) == 0 && target.st_dev == refused.st_dev &&
-                     target.st_ino == refused.st_ino;
-    if (isRefused || !writePngSnapshot(path, frame)) failedSnapshots_.push_back(path);
+// Resolved again: the file system may have changed since the check. A file
+// that came meanwhile stays, unless an earlier snapshot of this run made it.
+void ScriptHost::snap(const Step& step, const Frame& frame) {
+    SnapshotTarget target;
+    int code = snapshotRoot_.find(step.bytes, target);
+    if (code == 0) {
+        const bool replace = options_.overwriteSnapshots || ownSnapshots_.count({target.device(), target.inode()}) > 0;
+        code = writePngSnapshot(target.hostName(), frame,
+                                replace ? SnapshotWrite::Replace : SnapshotWrite::NewOnly);
+    }
+    if (code == 0 && target.look() == 0 && target.exists()) ownSnapshots_.insert({target.device(), target.inode()});
+    if (code != 0) failedSnapshots_.push_back({step.line, step.bytes, snapshotProblem(code)});
 }
 
 // As many codes as the keyboard buffer takes; an extended pair (a step of

@@ -8,21 +8,25 @@
 // only delay, hold and clock move it. The end of the script is a close
 // request.
 //
-// The whole script is checked before anything runs, then read again step by
-// step as the program takes them: its length is bounded only per line.
+// A script file is read once, whole, and checked before anything runs; the
+// run takes the steps of that reading. A snapshot goes beneath the directory
+// the host was made in (host/snapshot_target.h), and replaces no file there
+// but its own earlier snapshots unless the options allow it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
 #include "host/script_language.h"
+#include "host/snapshot_target.h"
 
 namespace vexilo {
 
@@ -33,14 +37,21 @@ struct ToneEntry {
     bool operator==(const ToneEntry&) const = default;
 };
 
+struct ScriptHostOptions {
+    ScriptRules rules = {};
+    // Whether a snapshot may replace a file that was there before the run.
+    bool overwriteSnapshots = false;
+};
+
 class ScriptHost : public Host {
 public:
     struct Text {
         std::string_view script;
     };
-    // A snapshot may not reach the refused name through a link either.
-    using Options = ScriptRules;
-    // A regular file only; throws ScriptError.
+    using Options = ScriptHostOptions;
+    // A regular file only, read whole (readScriptFile); throws ScriptError.
+    // A snapshot that cannot be written where it names is a ScriptError of
+    // its line too.
     explicit ScriptHost(const std::string& path, Options options = {});
     explicit ScriptHost(Text text, Options options = {});
     ~ScriptHost() override;
@@ -71,8 +82,16 @@ public:
     std::vector<ToneEntry> tones() const;
     // The tone log as lines "START HZ DURATION"; false when it cannot be written.
     bool writeToneLog(const std::string& path) const;
+    // The snap steps, in order: what a run will write.
+    struct Snapshot {
+        int line;
+        std::string name;
+        std::string problem;  // why it could not be written; empty in the list of snap steps
+        bool operator==(const Snapshot&) const = default;
+    };
+    const std::vector<Snapshot>& snapSteps() const { return snapSteps_; }
     // Snapshots that could not be written, in order.
-    const std::vector<std::string>& failedSnapshots() const { return failedSnapshots_; }
+    const std::vector<Snapshot>& failedSnapshots() const { return failedSnapshots_; }
     // The line of a step meant for a busy poll that the program never made
     // (it reached a waiting point first), which ended the run; 0 if none.
     int strayLine() const { return strayLine_; }
@@ -81,14 +100,15 @@ private:
     using Op = StepOp;
     using Step = ScriptStep;
 
-    void start();
+    void start(std::string script);
+    void checkSnapshot(const Step& step);
     void checkClosed();
     const Step* peek();
     void take();
     // Applies the next step and those that come together with it.
     void applyGroup(const Frame* frame);
     void apply(const Step& step, const Frame* frame);
-    void snap(const std::string& path, const Frame& frame);
+    void snap(const Step& step, const Frame& frame);
     void atBusyPoll(const Frame* frame);
 
     std::unique_ptr<ScriptReader> reader_;
@@ -110,7 +130,11 @@ private:
     uint64_t clockMs_ = 0;
     std::vector<ToneEntry> tones_;
     bool sounding_ = false;
-    std::vector<std::string> failedSnapshots_;
+    SnapshotRoot snapshotRoot_;
+    std::vector<Snapshot> snapSteps_;
+    std::vector<Snapshot> failedSnapshots_;
+    // The files this run's snapshots made, which later ones may replace.
+    std::set<std::pair<dev_t, ino_t>> ownSnapshots_;
     std::string title_{"Vexilo"};
     std::vector<TitleMismatch> titleMismatches_;
 };

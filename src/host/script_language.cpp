@@ -1,7 +1,11 @@
 #include "host/script_language.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -294,12 +298,33 @@ bool sameNameAnyCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool endsWithAnyCase(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && sameNameAnyCase(s.substr(s.size() - end.size()), end);
+}
+
+// A snapshot's name by its letters: a PNG file beneath the directory the
+// replay runs in. What the file system holds is the host's to check.
+void checkSnapName(const Line& p, const std::string& name) {
+    const std::string what = "snapshot " + name + ": ";
+    if (name.find('\0') != std::string::npos) p.fail("a snapshot's name holds a NUL byte");
+    if (name.front() == '/') p.fail(what + "an absolute name; a snapshot stays in the directory the replay runs in");
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (std::string_view(name).substr(start, end - start) == "..")
+            p.fail(what + "'..' would leave the directory the replay runs in");
+        start = end + 1;
+    }
+    if (!endsWithAnyCase(name, ".png")) p.fail(what + "a snapshot is a .png file");
+}
+
 // What the rules say of a step well formed.
 void checkStep(const Line& p) {
     const ScriptStep& step = p.step;
+    if (step.op != StepOp::Snap) return;
     const std::string& refused = p.rules.refusedSnapName;
-    if (step.op == StepOp::Snap && !refused.empty() && sameNameAnyCase(baseName(step.bytes), refused))
+    if (!refused.empty() && sameNameAnyCase(baseName(step.bytes), refused))
         p.fail("a snapshot may not be called " + refused + ", the program's work file");
+    checkSnapName(p, step.bytes);
 }
 
 // The UTF-8 of the code page 437 character c (32..126, 128..255).
@@ -444,13 +469,45 @@ std::string scriptCommentLine(std::string_view text) { return "# " + std::string
 
 std::string_view scriptMouseAbsentLine() { return "mouse absent"; }
 
-ScriptReader::ScriptReader(std::string text, ScriptRules rules) : text_(std::move(text)), rules_(std::move(rules)) {}
-
-ScriptReader::ScriptReader(std::FILE* file, ScriptRules rules) : file_(file), rules_(std::move(rules)) {}
-
-ScriptReader::~ScriptReader() {
-    if (file_) std::fclose(file_);
+std::string readScriptFile(const std::string& path) {
+    const auto failure = [](int code) { return ScriptError(0, std::strerror(code)); };
+    // Opened without blocking, so that a FIFO is refused rather than waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw failure(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = errno;
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) throw ScriptError(0, "is a directory");
+        if (st.st_mode != 0) throw ScriptError(0, "not a regular file");
+        throw failure(e);
+    }
+    std::string text;
+    text.resize(std::min<size_t>(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), MaxScriptBytes) + 1);
+    size_t size = 0;
+    while (true) {
+        // One byte past the limit tells a file that is too large.
+        if (size == text.size()) text.resize(std::min(text.size() * 2, MaxScriptBytes + 1));
+        ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            throw ScriptError(0, std::string("cannot read: ") + std::strerror(e));
+        }
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+        if (size > MaxScriptBytes) {
+            ::close(fd);
+            throw ScriptError(0, "larger than " + std::to_string(MaxScriptBytes >> 20) + " MiB");
+        }
+    }
+    ::close(fd);
+    text.resize(size);
+    return text;
 }
+
+ScriptReader::ScriptReader(std::string text, ScriptRules rules) : text_(std::move(text)), rules_(std::move(rules)) {}
 
 bool ScriptReader::next(ScriptStep& step) {
     std::string text;
@@ -472,28 +529,13 @@ bool ScriptReader::next(ScriptStep& step) {
 // The next line without its line end; false at the end.
 bool ScriptReader::line(std::string& out) {
     out.clear();
-    if (!file_) {
-        if (pos_ > text_.size()) return false;
-        size_t end = text_.find('\n', pos_);
-        if (end == std::string::npos) end = text_.size();
-        ++lineNumber_;
-        if (end - pos_ > MaxScriptLineBytes) tooLong();
-        out.assign(text_, pos_, end - pos_);
-        pos_ = end + 1;
-        return true;
-    }
-    int c = std::getc(file_);
-    if (c == EOF) {
-        if (std::ferror(file_)) throw ScriptError(0, std::string("cannot read: ") + std::strerror(errno));
-        return false;
-    }
+    if (pos_ > text_.size()) return false;
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
     ++lineNumber_;
-    while (c != EOF && c != '\n') {
-        if (out.size() == MaxScriptLineBytes) tooLong();
-        out.push_back(static_cast<char>(c));
-        c = std::getc(file_);
-    }
-    if (c == EOF && std::ferror(file_)) throw ScriptError(0, std::string("cannot read: ") + std::strerror(errno));
+    if (end - pos_ > MaxScriptLineBytes) tooLong();
+    out.assign(text_, pos_, end - pos_);
+    pos_ = end + 1;
     return true;
 }
 
@@ -501,8 +543,6 @@ void ScriptReader::rewind() {
     lineNumber_ = 0;
     pos_ = 0;
     stepsRead_ = 0;
-    if (file_ && std::fseek(file_, 0, SEEK_SET) != 0)
-        throw ScriptError(0, std::string("cannot read: ") + std::strerror(errno));
 }
 
 void ScriptReader::tooLong() const {

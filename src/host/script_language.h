@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -88,15 +87,19 @@ std::string scriptLine(const ScriptStep& step);
 std::string scriptCommentLine(std::string_view text);
 std::string_view scriptMouseAbsentLine();
 
-// A script's steps, from a file or a text, line by line: each line bounded,
-// the whole not, so that a script is read again from the start on rewind()
-// rather than held.
+// The most a script file may hold.
+inline constexpr size_t MaxScriptBytes = size_t{64} << 20;
+
+// The whole of a script file, read once, so that a run takes exactly the
+// steps its check read, whatever happens to the file meanwhile: a regular
+// file only (not a directory, a device or a FIFO), of at most MaxScriptBytes.
+// Throws ScriptError (line 0).
+std::string readScriptFile(const std::string& path);
+
+// A script's steps, from its text, line by line: each line bounded.
 class ScriptReader {
 public:
     ScriptReader(std::string text, ScriptRules rules);
-    // Takes the file and closes it.
-    ScriptReader(std::FILE* file, ScriptRules rules);
-    ~ScriptReader();
     ScriptReader(const ScriptReader&) = delete;
     ScriptReader& operator=(const ScriptReader&) = delete;
 
@@ -110,7 +113,6 @@ private:
     bool line(std::string& out);
     [[noreturn]] void tooLong() const;
 
-    std::FILE* file_ = nullptr;
     std::string text_;
     size_t pos_ = 0;
     int lineNumber_ = 0;

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     OutTextXY(-8, 4, "clipped text runs out");
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     menuBar();
-    if (!writePngSnapshot(out, graph::frame(false))) {
+    if (writePngSnapshot(out, graph::frame(false)) != 0) {
         std::fprintf(stderr, "graph_demo: cannot write %s\n", out.c_str());
         return 1;
     }

@@ -285,7 +285,7 @@ session)
         step type E2E
         step enter
     }
-    echo "snap $work/replay.png" >>"$script"
+    echo "snap replay.png" >>"$script"  # beneath the directory the replay runs in
 
     # The cursor is drawn only while the pointer is in the window: take it
     # out for the screenshot.
@@ -326,7 +326,7 @@ session)
     cp "$ws/VEXILO.CFG" "$work/replay/"
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
     cmp "$work/expected.ico" "$work/replay/ICONS/E2E.ico" || fail "the replay saved different bytes"
-    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
+    "$png_compare" "$work/window.png" "$work/replay/replay.png" || fail "the window differs from the replay snapshot"
     ;;
 
 undo-keys)
@@ -443,13 +443,18 @@ record)
 
     # Its replay, with a snapshot where the window's screenshot was taken.
     sed '$d' "$rec" >"$work/replay.rec"
-    printf 'snap %s\nkey q\n' "$work/replay.png" >>"$work/replay.rec"
+    printf 'snap replay.png\nkey q\n' >>"$work/replay.rec"
     (cd "$work/replay-ws" && "$replay" --check "$work/replay.rec" >"$work/replay.out" 2>&1) ||
         fail "vexilo-replay failed on the recording: $(cat "$work/replay.out")"
+    grep -Eq '^vexilo-replay: [^ ]*replay.rec:[0-9]+: writes snapshot replay.png$' "$work/replay.out" ||
+        fail "--check did not name the snapshot it writes: $(cat "$work/replay.out")"
     diff -r "$ws/ICONS" "$work/replay-ws/ICONS" >/dev/null || fail "the replay saved other files: $(ls "$ws/ICONS") against $(ls "$work/replay-ws/ICONS")"
     for f in REC.ico ONE.ico; do [[ -s "$ws/ICONS/$f" ]] || fail "no $f saved"; done
-    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay's snapshot"
-    # A workspace that differs is refused before anything runs.
+    "$png_compare" "$work/window.png" "$work/replay-ws/replay.png" ||
+        fail "the window differs from the replay's snapshot"
+    # A workspace that differs is refused before anything runs (the snapshot,
+    # compared, goes: a second run would not replace it).
+    rm "$work/replay-ws/replay.png"
     printf 'x' >>"$work/replay-ws/ICONS/ARROWS.ico"
     if (cd "$work/replay-ws" && "$replay" --check "$work/replay.rec" >"$work/check.out" 2>&1); then
         fail "--check ran the recording in a changed workspace"
@@ -542,7 +547,7 @@ paging)
         title_is 316 588
         step click 35 5                       # icon 317
     }
-    echo "snap $work/replay.png" >>"$script"
+    echo "snap replay.png" >>"$script"  # beneath the directory the replay runs in
     xdotool mousemove 0 0
     wait_idle
     import -window "$wid" "png:$work/window.png" || fail "import could not take a screenshot"
@@ -556,7 +561,7 @@ paging)
     cp "$ws/ICONS/BIG.ico" "$work/replay/ICONS/"
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) ||
         fail "vexilo-replay failed on $script: $(cat "$work/replay.out")"
-    "$png_compare" "$work/window.png" "$work/replay.png" || fail "the window differs from the replay snapshot"
+    "$png_compare" "$work/window.png" "$work/replay/replay.png" || fail "the window differs from the replay snapshot"
     ;;
 
 launcher)

@@ -42,7 +42,7 @@ TEST(PngSnapshot, PaletteAppliedAtFullRangeAndCursorNeverDrawn) {
     pixels[ScreenWidth * ScreenHeight - 1] = 15;  // bottom-right
     pixels[100 * ScreenWidth + 200] = 5;
     Frame frame{pixels.data(), palette, true, 7};
-    ASSERT_TRUE(writePngSnapshot(dir.file("a.png"), frame));
+    ASSERT_EQ(writePngSnapshot(dir.file("a.png"), frame), 0);
 
     png_uint_32 w = 0, h = 0;
     std::vector<uint8_t> rgb = decode(dir.file("a.png"), w, h);
@@ -66,11 +66,25 @@ TEST(PngSnapshot, FailuresAreReported) {
     Rgb6 palette[16] = {};
     Frame frame{pixels.data(), palette, false, 1};
     std::ofstream(dir.file("file")) << "x";
-    EXPECT_FALSE(writePngSnapshot("/dev/full", frame));
-    EXPECT_FALSE(writePngSnapshot(dir.file("file/a.png"), frame));
-    EXPECT_FALSE(writePngSnapshot(dir.file("missing/a.png"), frame));
+    EXPECT_EQ(writePngSnapshot("/dev/full", frame), EINVAL);
+    EXPECT_EQ(writePngSnapshot(dir.file("file/a.png"), frame), ENOTDIR);
+    EXPECT_EQ(writePngSnapshot(dir.file("missing/a.png"), frame), ENOENT);
     std::filesystem::create_directory(dir.file("dir.png"));
-    EXPECT_FALSE(writePngSnapshot(dir.file("dir.png"), frame));
+    EXPECT_EQ(writePngSnapshot(dir.file("dir.png"), frame), EISDIR);
+}
+
+// A new-only snapshot takes a free name and leaves a taken one as it is.
+TEST(PngSnapshot, NewOnlyNeverReplacesAFile) {
+    TempDir dir;
+    std::vector<uint8_t> pixels(ScreenWidth * ScreenHeight, 3);
+    Rgb6 palette[16] = {};
+    Frame frame{pixels.data(), palette, false, 1};
+    dir.write("taken.png", "mine");
+    EXPECT_EQ(writePngSnapshot(dir.file("taken.png"), frame, SnapshotWrite::NewOnly), EEXIST);
+    EXPECT_EQ(dir.read("taken.png"), "mine");
+    ASSERT_EQ(writePngSnapshot(dir.file("free.png"), frame, SnapshotWrite::NewOnly), 0);
+    EXPECT_EQ(dir.read("free.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"free.png", "taken.png"}));
 }
 
 }  // namespace

@@ -1,18 +1,30 @@
 #include "host/script_host.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "dos/host_storage.h"
 #include "host/close_signals.h"
+#include "host/snapshot_target.h"
 #include "support/temp_dir.h"
 
 namespace vexilo {
 namespace {
 
+using testing::ScopedChdir;
 using testing::TempDir;
 
 struct Screen {
@@ -70,7 +82,7 @@ TEST_F(ScriptHostTest, BadLinesAreReportedWithTheirLineNumberBeforeAnythingRuns)
     TempDir dir;
     std::ofstream(dir.file("bad.replay")) << "key a\n\nclose\nsnap " << dir.file("TempSprt.A#$") << "\n";
     try {
-        ScriptHost host(dir.file("bad.replay"), {"TempSprt.A#$"});
+        ScriptHost host(dir.file("bad.replay"), {.rules = {"TempSprt.A#$"}});
         ADD_FAILURE() << "accepted";
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.line, 4);
@@ -103,6 +115,9 @@ TEST_F(ScriptHostTest, WellFormedLinesParse) {
         "+ key code 0 59\n"
         "+\tpress right\n"
         "close\n";
+    TempDir dir;
+    dir.mkdir("out dir");  // the snapshot's place is checked with the script
+    ScopedChdir here(dir.path());
     ScriptHost host(ScriptHost::Text{script});
     EXPECT_FALSE(host.pointerAvailable());
     EXPECT_EQ(host.stepsLeft(), 21u);
@@ -289,9 +304,10 @@ TEST_F(ScriptHostTest, TonesAreLoggedWithStartAndDuration) {
 
 TEST_F(ScriptHostTest, SameScriptGivesIdenticalSnapshots) {
     TempDir dir;
+    ScopedChdir here(dir.path());
     std::string shots[2];
     for (int run = 0; run < 2; ++run) {
-        std::string name = dir.file("shot" + std::to_string(run) + ".png");
+        std::string name = "shot" + std::to_string(run) + ".png";
         ScriptHost host(ScriptHost::Text{"move 3 3\nsnap " + name});
         host.wait(screen.frame(), 10);
         host.wait(screen.frame(), 10);
@@ -303,14 +319,204 @@ TEST_F(ScriptHostTest, SameScriptGivesIdenticalSnapshots) {
     EXPECT_EQ(shots[0], shots[1]);
 }
 
-TEST_F(ScriptHostTest, SnapshotThatCannotBeWrittenIsRecorded) {
+bool isPng(const std::string& bytes) { return bytes.size() > 8 && bytes.substr(1, 3) == "PNG"; }
+
+// Names refused with their line before anything runs, by the kernel's
+// resolution and by the walk alike; nothing is written, inside or out.
+TEST_F(ScriptHostTest, ASnapshotLeadsNowhereOutsideTheReplayDirectory) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir& here, const TempDir& outside)> make;
+        const char* snap;
+        int code;
+    };
+    const auto link = [](const std::string& to, const std::filesystem::path& at) {
+        ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0) << at;
+    };
+    const Case cases[] = {
+        {"a link in the directory pointing out", [&](auto& d, auto& o) { link(o.path(), d / "out"); }, "out/x.png",
+         ELOOP},
+        {"a link deeper down pointing out",
+         [&](auto& d, auto& o) {
+             d.mkdir("shots");
+             link(o.path(), d / "shots/out");
+         },
+         "shots/out/x.png", ELOOP},
+        {"a link in the file's place pointing out", [&](auto& d, auto& o) { link(o.file("x.png"), d / "x.png"); },
+         "x.png", ELOOP},
+        {"a link in the file's place leading nowhere", [&](auto& d, auto&) { link("none.png", d / "x.png"); }, "x.png",
+         ELOOP},
+        // Even one that stays inside: only the walk could tell, and it follows none.
+        {"a link to a directory inside", [&](auto& d, auto&) { d.mkdir("shots"); link("shots", d / "in"); }, "in/a.png",
+         ELOOP},
+        {"an existing file", [](auto& d, auto&) { d.write("old.png", "old"); }, "old.png", EEXIST},
+        {"a directory of that name", [](auto& d, auto&) { d.mkdir("d.png"); }, "d.png", EISDIR},
+        {"a FIFO of that name", [](auto& d, auto&) { ASSERT_EQ(::mkfifo((d / "f.png").c_str(), 0600), 0); }, "f.png",
+         EINVAL},
+        {"a missing directory", [](auto&, auto&) {}, "none/a.png", ENOENT},
+        {"a file on the way", [](auto& d, auto&) { d.write("plain", "x"); }, "plain/a.png", ENOTDIR},
+    };
+    for (bool walk : {false, true}) {
+        useSnapshotWalkOnly(walk);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (walk ? ", by the walk" : ", by the kernel"));
+            TempDir dir, outside;
+            c.make(dir, outside);
+            const std::vector<std::string> before = dir.list();
+            ScopedChdir here(dir.path());
+            try {
+                ScriptHost host(ScriptHost::Text{std::string("key a\nsnap ") + c.snap + "\nkey b\n"});
+                ADD_FAILURE() << "accepted";
+            } catch (const ScriptError& e) {
+                EXPECT_EQ(e.line, 2);
+                EXPECT_EQ(e.message, std::string("snapshot ") + c.snap + ": " + snapshotProblem(c.code));
+            }
+            EXPECT_EQ(dir.list(), before);
+            EXPECT_TRUE(outside.list().empty());
+            if (dir.exists("old.png")) {
+                EXPECT_EQ(dir.read("old.png"), "old");
+            }
+        }
+    }
+    useSnapshotWalkOnly(false);
+    // The root refuses by itself what the language refuses first.
     TempDir dir;
-    std::ofstream(dir.file("plain")) << "x";
-    std::string bad = dir.file("plain/shot.png");
-    ScriptHost host(ScriptHost::Text{"snap " + bad + "\nsnap /dev/full"});
+    dir.mkdir("a");
+    ScopedChdir here(dir.path());
+    SnapshotRoot root;
+    for (bool walk : {false, true}) {
+        useSnapshotWalkOnly(walk);
+        for (const char* name : {"../x.png", "a/../../x.png", "/tmp/x.png"}) {
+            SnapshotTarget target;
+            EXPECT_EQ(root.find(name, target), EXDEV) << name;
+        }
+    }
+    useSnapshotWalkOnly(false);
+}
+
+// Names beneath the directory are written, by either road, through the safe
+// write: a file replaced with the option is a new file, and its other hard
+// link keeps the old bytes; without it only the run's own snapshots are
+// replaced. The directory is the one the host was made in.
+TEST_F(ScriptHostTest, SnapshotsBeneathTheDirectoryAreWritten) {
+    for (bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "by the walk" : "by the kernel");
+        useSnapshotWalkOnly(walk);
+        TempDir dir;
+        dir.mkdir("shots/deep");
+        dir.write("old.png", "old");
+        ASSERT_EQ(::link(dir.file("old.png").c_str(), dir.file("old-link.png").c_str()), 0);
+        const char* script = "snap shots/a.png\nsnap ./b.png\nsnap shots//deep/c.PNG\nsnap b.png\nsnap old.png";
+        std::optional<ScriptHost> host;
+        {
+            ScopedChdir here(dir.path());
+            host.emplace(ScriptHost::Text{script}, ScriptHost::Options{.overwriteSnapshots = true});
+        }
+        EXPECT_EQ(host->snapSteps(), (std::vector<ScriptHost::Snapshot>{
+                                         {1, "shots/a.png", ""},
+                                         {2, "./b.png", ""},
+                                         {3, "shots//deep/c.PNG", ""},
+                                         {4, "b.png", ""},
+                                         {5, "old.png", ""},
+                                     }));
+        for (int i = 0; i < 5; ++i) host->wait(screen.frame(), 10);
+        EXPECT_TRUE(host->failedSnapshots().empty());
+        for (const char* name : {"shots/a.png", "b.png", "shots/deep/c.PNG", "old.png"})
+            EXPECT_TRUE(isPng(dir.read(name))) << name;
+        EXPECT_EQ(dir.read("old-link.png"), "old");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"b.png", "old-link.png", "old.png", "shots"}));
+        EXPECT_EQ(dir.list("shots"), (std::vector<std::string>{"a.png", "deep"}));
+
+        // Without the option: the second snapshot of a name replaces the
+        // first, under another spelling too.
+        TempDir own;
+        ScopedChdir here(own.path());
+        ScriptHost again(ScriptHost::Text{"snap b.png\nclick 5 5\nsnap ./b.png\nsnap b.png"});
+        for (int i = 0; i < 5; ++i) again.wait(screen.frame(), 10);
+        EXPECT_TRUE(again.failedSnapshots().empty());
+        EXPECT_TRUE(isPng(own.read("b.png")));
+        EXPECT_EQ(own.list(), std::vector<std::string>{"b.png"});
+    }
+    useSnapshotWalkOnly(false);
+}
+
+// What changes between the check and the step is looked at again: the
+// snapshot is lost, named with its line and why, and writes nothing
+// anywhere else; a file that came meanwhile keeps its bytes.
+TEST_F(ScriptHostTest, ASnapshotThatCannotBeWrittenAtItsStepIsRecorded) {
+    struct Case {
+        const char* name;
+        const char* snap;
+        std::function<void(const TempDir& here, const TempDir& outside)> change;
+        int code;
+    };
+    static StorageCalls fullDisk = realStorageCalls();
+    fullDisk.write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    const Case cases[] = {
+        {"its directory became a link leading out", "out/shot.png",
+         [](auto& d, auto& o) {
+             std::filesystem::remove(d / "out");
+             ASSERT_EQ(::symlink(o.path().c_str(), (d / "out").c_str()), 0);
+         },
+         ELOOP},
+        {"its directory became a file", "out/shot.png",
+         [](auto& d, auto&) {
+             std::filesystem::remove(d / "out");
+             d.write("out", "x");
+         },
+         ENOTDIR},
+        {"its directory is gone", "out/shot.png", [](auto& d, auto&) { std::filesystem::remove(d / "out"); }, ENOENT},
+        {"a file took its name", "out/shot.png", [](auto& d, auto&) { d.write("out/shot.png", "mine"); }, EEXIST},
+        {"the disk is full", "out/shot.png", [](auto&, auto&) { useStorageCalls(&fullDisk); }, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, outside;
+        dir.mkdir("out");
+        ScopedChdir here(dir.path());
+        ScriptHost host(ScriptHost::Text{std::string("move 1 1\nsnap ") + c.snap});
+        c.change(dir, outside);
+        host.wait(screen.frame(), 10);
+        host.wait(screen.frame(), 10);
+        useStorageCalls(nullptr);
+        EXPECT_EQ(host.failedSnapshots(), (std::vector<ScriptHost::Snapshot>{{2, c.snap, snapshotProblem(c.code)}}));
+        EXPECT_TRUE(outside.list().empty());
+        if (c.code == EEXIST) {
+            EXPECT_EQ(dir.read("out/shot.png"), "mine");
+        }
+        if (c.code == ENOSPC) {
+            EXPECT_TRUE(dir.list("out").empty());  // no temporary file left either
+        }
+    }
+}
+
+// A directory on a disk that is really full: the snapshot is lost and the
+// disk holds what it held.
+TEST_F(ScriptHostTest, ASnapshotOnAFullDiskIsRecordedAndLeavesNothing) {
+    TempDir dir;
+    dir.mkdir("full");
+    if (::mount("tmpfs", dir.file("full").c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{dir.file("full")};
+    {
+        std::ofstream filler(dir.file("full/filler"), std::ios::binary);
+        const std::string block(1024, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+    }
+    ScopedChdir here(dir.path());
+    ScriptHost host(ScriptHost::Text{"snap full/shot.png\nsnap fine.png"});
     host.wait(screen.frame(), 10);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.failedSnapshots(), (std::vector<std::string>{bad, "/dev/full"}));
+    EXPECT_EQ(host.failedSnapshots(),
+              (std::vector<ScriptHost::Snapshot>{{1, "full/shot.png", snapshotProblem(ENOSPC)}}));
+    EXPECT_EQ(dir.list("full"), std::vector<std::string>{"filler"});
+    EXPECT_TRUE(isPng(dir.read("fine.png")));
 }
 
 TEST_F(ScriptHostTest, CloseStepAndCloseSignalRaiseHostClosed) {

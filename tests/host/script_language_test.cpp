@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace vexilo {
 namespace {
 
@@ -78,6 +80,19 @@ TEST(ScriptLanguageTest, MalformedLinesGiveTheirLineAndTheirText) {
         {"snap\tx.png", 1, "usage: snap FILE.png"},
         {"snap TempSprt.A#$", 1, "a snapshot may not be called TempSprt.A#$, the program's work file"},
         {"key a\nsnap dir/tempsprt.a#$", 2, "a snapshot may not be called TempSprt.A#$, the program's work file"},
+        // A snapshot stays beneath the directory the replay runs in, as a PNG.
+        {"key a\nsnap /abs.png", 2,
+         "snapshot /abs.png: an absolute name; a snapshot stays in the directory the replay runs in"},
+        {"snap //x.png", 1, "snapshot //x.png: an absolute name; a snapshot stays in the directory the replay runs in"},
+        {"snap ../x.png", 1, "snapshot ../x.png: '..' would leave the directory the replay runs in"},
+        {"snap sub/../../x.png", 1, "snapshot sub/../../x.png: '..' would leave the directory the replay runs in"},
+        {"snap sub/..", 1, "snapshot sub/..: '..' would leave the directory the replay runs in"},
+        {"snap a/b/../c.png", 1, "snapshot a/b/../c.png: '..' would leave the directory the replay runs in"},
+        {"snap x.txt", 1, "snapshot x.txt: a snapshot is a .png file"},
+        {"snap x.png.txt", 1, "snapshot x.png.txt: a snapshot is a .png file"},
+        {"snap shots/", 1, "snapshot shots/: a snapshot is a .png file"},
+        {"snap png", 1, "snapshot png: a snapshot is a .png file"},
+        {"key a\n\nsnap a" + std::string(1, '\0') + "/../../b.png", 3, "a snapshot's name holds a NUL byte"},
         {"close now", 1, "usage: close"},
         {"mouse present", 1, "usage: mouse absent"},
         {"key a\nmouse absent", 2, "'mouse absent' must come before any other step"},
@@ -209,13 +224,14 @@ TEST(ScriptLanguageTest, LinesThatAreNoStep) {
     EXPECT_EQ(parseScriptLine(scriptCommentLine("key a"), 1, true, rules, step), ScriptLineKind::Nothing);
 }
 
-// A file is read the same as a text: each line bounded, the whole read
-// again after the check.
-TEST(ScriptLanguageTest, AFileIsCheckedThenReadAgainFromItsStart) {
+// A file is read whole, once, and then read as a text: each line bounded,
+// the whole read again after the check from what was read, not from the file.
+TEST(ScriptLanguageTest, AFileIsReadOnceThenCheckedAndReadAgainFromItsStart) {
+    testing::TempDir dir;
     std::string text = "mouse absent\n# c\nkey " + std::string(MaxScriptLineBytes - 4, 'x') + "\nclose";
-    std::FILE* file = fmemopen(text.data(), text.size(), "rb");
-    ASSERT_NE(file, nullptr);
-    ScriptReader reader(file, {});
+    dir.write("a.replay", text);
+    ScriptReader reader(readScriptFile(dir.file("a.replay")), {});
+    dir.write("a.replay", "frobnicate\n");  // what was read stays
     EXPECT_EQ(checkScript(reader), 2u);
     EXPECT_TRUE(reader.mouseAbsent());
     ScriptStep step;
@@ -226,16 +242,41 @@ TEST(ScriptLanguageTest, AFileIsCheckedThenReadAgainFromItsStart) {
     EXPECT_EQ(step.op, StepOp::Close);
     EXPECT_FALSE(reader.next(step));
 
-    std::string tooLong = "key a\n\n#" + std::string(MaxScriptLineBytes, '#');
-    std::FILE* longFile = fmemopen(tooLong.data(), tooLong.size(), "rb");
-    ASSERT_NE(longFile, nullptr);
-    ScriptReader longReader(longFile, {});
+    dir.write("long.replay", "key a\n\n#" + std::string(MaxScriptLineBytes, '#'));
+    ScriptReader longReader(readScriptFile(dir.file("long.replay")), {});
     try {
         checkScript(longReader);
         ADD_FAILURE() << "accepted";
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.line, 3);
         EXPECT_EQ(e.message, "line longer than 4096 bytes");
+    }
+}
+
+// Up to MaxScriptBytes the whole file, one byte more none of it.
+TEST(ScriptLanguageTest, AScriptFileIsReadUpToItsLimit) {
+    testing::TempDir dir;
+    // Comment lines of 4096 bytes with their line end, a step at each end.
+    std::string atLimit;
+    atLimit.reserve(MaxScriptBytes + 1);
+    atLimit = "key a\n";
+    const std::string comment = "#" + std::string(MaxScriptLineBytes - 2, ' ') + "\n";
+    while (atLimit.size() + comment.size() <= MaxScriptBytes - 6) atLimit += comment;
+    atLimit += std::string(MaxScriptBytes - 6 - atLimit.size(), '\n') + "key b\n";
+    ASSERT_EQ(atLimit.size(), MaxScriptBytes);
+    dir.write("limit.replay", atLimit);
+    const std::string read = readScriptFile(dir.file("limit.replay"));
+    EXPECT_TRUE(read == atLimit);
+    ScriptReader reader(read, {});
+    EXPECT_EQ(checkScript(reader), 2u);
+    atLimit.push_back('\n');
+    dir.write("over.replay", atLimit);
+    try {
+        readScriptFile(dir.file("over.replay"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line, 0);
+        EXPECT_EQ(e.message, "larger than 64 MiB");
     }
 }
 

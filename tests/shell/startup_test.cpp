@@ -289,7 +289,8 @@ struct ReplayArgsCase {
 };
 
 const ReplayArgsCase replayArgsCases[] = {
-    {"NoScript", {}, "key q\n", 64, "usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n"},
+    {"NoScript", {}, "key q\n", 64, "usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n"},
+    {"OverwriteTwice", {"--overwrite", "--overwrite", "test.replay"}, "key q\n", 64, "usage: "},
     {"TonesWithoutFile", {"--tones"}, "key q\n", 64, "usage: "},
     {"TwoScripts", {"test.replay", "test.replay"}, "key q\n", 64, "usage: "},
     {"UnknownOption", {"--fast", "test.replay"}, "key q\n", 64, "usage: "},
