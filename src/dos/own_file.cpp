@@ -38,6 +38,28 @@ int linkUnnamed(int fd, const std::string& path) {
     return errno;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's file system answers fstat by the name a file was opened
+// under, so a file renamed after it was opened could no longer tell its size
+// or identity. There the new file is made under its own name once the old
+// one is unlinked; the browser has no hard links, so no other name shares
+// the old file, and the workspace's lock is held before this is called.
+int createUnderItsName(const std::string& hostName, bool exists, struct stat& st, OwnFileFailure& failure,
+                       const std::function<int(int)>& beforeNamed) {
+    if (exists && storageCalls().unlink(hostName.c_str()) != 0 && errno != ENOENT) return failWith(failure, errno);
+    int fd = ::open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return failWith(failure, errno);
+    int code = beforeNamed ? beforeNamed(fd) : 0;
+    if (code == 0 && ::fstat(fd, &st) != 0) code = errno;
+    if (code != 0) {
+        ::close(fd);
+        storageCalls().unlink(hostName.c_str());
+        return failWith(failure, code);
+    }
+    return fd;
+}
+#endif
+
 }  // namespace
 
 int openOwnFile(const std::string& hostName, struct stat& st, OwnFileFailure& failure) {
@@ -65,6 +87,9 @@ int createOwnFile(const std::string& hostName, struct stat& st, OwnFileFailure& 
     if (exists && S_ISDIR(old.st_mode)) return failWith(failure, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) return failWith(failure, EINVAL, "not a regular file");
 
+#ifdef __EMSCRIPTEN__
+    return createUnderItsName(hostName, exists, st, failure, beforeNamed);
+#endif
     const std::string dir = directoryOf(hostName);
     std::string temp;  // the new file's name until it takes hostName, when it has one
     int fd = -1;
