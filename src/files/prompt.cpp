@@ -5,12 +5,14 @@
 #include "library/command_state.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
+#include "ui/typed_text.h"
 #include "ui/viewport.h"
 
 namespace vexilo {
 
 void promptFileName(std::string_view promptText) {
     useBottomPanel();
+    TypedTextScope typing;
     fileName = iconDir;
     do {
         ClearViewPort();

@@ -89,6 +89,10 @@ public:
     virtual void silence() = 0;
     // The window's title (UTF-8); a host without one ignores it.
     virtual void setTitle(std::string_view) {}
+    // The program waits for typed text (true) or no longer does (false): a
+    // host on a touch screen shows its on-screen keyboard meanwhile. Keys
+    // still arrive in keys as always.
+    virtual void expectTypedText(bool) {}
 
     // Incremented by the host for every input event it takes in (key, motion,
     // button), so a poller can tell whether anything new arrived.

@@ -79,9 +79,17 @@ public:
     using ScriptHost::ScriptHost;
     bool capture = false;
     std::vector<Bytes> frames, delayFrames;
+    bool typedTextExpected = false;
+    std::vector<bool> typedTextCalls;      // every expectTypedText, in order
+    std::vector<bool> typedTextAtWaits;    // whether text was expected at each waiting point
     void wait(const Frame& frame, int maxMs) override {
         if (capture) frames.emplace_back(frame.pixels, frame.pixels + ScreenWidth * ScreenHeight);
+        typedTextAtWaits.push_back(typedTextExpected);
         ScriptHost::wait(frame, maxMs);
+    }
+    void expectTypedText(bool expected) override {
+        typedTextExpected = expected;
+        typedTextCalls.push_back(expected);
     }
     void delay(const Frame& frame, int ms) override {
         if (capture) delayFrames.emplace_back(frame.pixels, frame.pixels + ScreenWidth * ScreenHeight);

@@ -96,5 +96,22 @@ TEST_F(PromptTest, ShowsPromptAndNameAtEveryKey) {
     }
 }
 
+// The host hears that text is wanted for as long as the prompt waits, so a
+// touch screen's keyboard comes and goes with it, also when a close request
+// ends the prompt half-way.
+TEST_F(PromptTest, TellsTheHostWhileItWaitsForText) {
+    iconDir = ShortString("C:\\ICONS\\");
+    type("key A\nkey B\nkey Enter\n");
+    promptFileName("Load what icon file? ");
+    EXPECT_EQ(script->typedTextCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(script->typedTextAtWaits, (std::vector<bool>(script->typedTextAtWaits.size(), true)));
+    EXPECT_GE(script->typedTextAtWaits.size(), 3u);
+
+    type("key A\n");  // the script ends before Enter: a close request
+    EXPECT_THROW(promptFileName("Load what icon file? "), HostClosed);
+    EXPECT_EQ(script->typedTextCalls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(script->typedTextExpected);
+}
+
 }  // namespace
 }  // namespace vexilo::test
