@@ -40,6 +40,16 @@ bool oneCharacter(std::string_view s) {
     return length == s.size();
 }
 
+// The keys the page leaves to the browser: see dom_keys.h.
+bool browsersKey(PcKey pc, char letter, std::string_view code, DomModifiers m) {
+    if (m.meta || code == "Tab") return true;
+    if (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') return true;  // F1..F24
+    if (m.altGraph) return false;  // AltGr types; it may come with Ctrl and Alt set
+    if (pc == PcKey::Enter || pc == PcKey::KeypadEnter) return m.ctrl;  // Alt+Enter is the host's
+    if (!m.ctrl && !m.alt) return false;
+    return m.alt || pc != PcKey::Letter || (letter != 'z' && letter != 'y');
+}
+
 }  // namespace
 
 DomKeyDown mapDomKeyDown(std::string_view code, std::string_view key, DomModifiers m) {
@@ -54,6 +64,7 @@ DomKeyDown mapDomKeyDown(std::string_view code, std::string_view key, DomModifie
         if (letter) pc = PcKey::Letter;
     }
     DomKeyDown result;
+    if (browsersKey(pc, letter, code, m)) return result;
     result.key = dosKeyDown(pc, letter, {m.alt, m.ctrl, m.numLock, m.shift});
     if (result.key.kind != DosKey::None) return result;
     // Ctrl and Alt combinations are commands of their own, not text.

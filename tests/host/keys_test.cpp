@@ -81,7 +81,8 @@ TEST(KeyDownMapping, Table) {
     }
 }
 
-// The browser's names for the same keys must type what the SDL host types.
+// The browser's names for the same keys must type what the SDL host types;
+// the browser's own shortcuts stay the browser's.
 TEST(DomKeyDownMapping, Table) {
     struct Case {
         const char* code;
@@ -93,37 +94,39 @@ TEST(DomKeyDownMapping, Table) {
     const DosKey none{DosKey::None, 0};
     auto plain = [](uint8_t c) { return DosKey{DosKey::Plain, c}; };
     auto ext = [](uint8_t c) { return DosKey{DosKey::Extended, c}; };
-    const DomModifiers no{}, num{false, false, false, true}, ctrl{true, false, false, false},
-        alt{false, true, false, false}, ctrlAlt{true, true, false, false}, altGr{true, true, true, false};
+    DomModifiers no{}, num{}, ctrl{}, alt{}, ctrlAlt{}, altGr{}, ctrlShift{}, meta{}, shift{};
+    num.numLock = true;
+    ctrl.ctrl = ctrlAlt.ctrl = altGr.ctrl = ctrlShift.ctrl = true;
+    alt.alt = ctrlAlt.alt = altGr.alt = true;
+    altGr.altGraph = true;
+    ctrlShift.shift = shift.shift = true;
+    meta.meta = true;
     const Case cases[] = {
         {"Enter", "Enter", no, plain(13), ""},
         {"NumpadEnter", "Enter", num, plain(13), ""},
         {"Enter", "Enter", alt, {DosKey::ToggleFullscreen, 0}, ""},
         {"Escape", "Escape", no, plain(27), ""},
         {"Backspace", "Backspace", no, plain(8), ""},
-        {"Tab", "Tab", no, plain(9), ""},
         {"ArrowUp", "ArrowUp", no, ext(72), ""},
         {"ArrowLeft", "ArrowLeft", num, ext(75), ""},
-        {"F1", "F1", no, ext(59), ""},
-        {"F10", "F10", no, ext(68), ""},
-        {"F11", "F11", no, none, ""},  // the browser's own: full screen
         {"Delete", "Delete", no, ext(83), ""},
         {"PageDown", "PageDown", no, ext(81), ""},
+        {"Home", "Home", shift, ext(71), ""},
         // Keypad: NumLock off gives the cursor keys, on gives digits as text.
         {"Numpad8", "ArrowUp", no, ext(72), ""},
         {"NumpadDecimal", "Delete", no, ext(83), ""},
         {"Numpad5", "Clear", no, none, ""},
         {"Numpad8", "8", num, none, "8"},
-        // Letters: text, or Ctrl+letter by the layout's letter.
+        // Letters: text, or the editor's Ctrl+Z and Ctrl+Y by the layout's letter.
         {"KeyA", "a", no, none, "a"},
-        {"KeyA", "A", no, none, "A"},
-        {"KeyA", "a", ctrl, plain(1), ""},
-        {"KeyZ", "Z", ctrl, plain(26), ""},
-        {"KeyQ", "a", ctrl, plain(1), ""},    // an AZERTY A
-        {"KeyA", "\xD1\x84", ctrl, plain(1), ""},  // a Cyrillic layout: the key's place
-        {"KeyA", "a", ctrlAlt, none, ""},
-        {"KeyA", "a", alt, none, ""},
-        {"Digit1", "1", ctrl, none, ""},
+        {"KeyA", "A", shift, none, "A"},
+        {"KeyZ", "z", ctrl, plain(26), ""},
+        {"KeyY", "Y", ctrl, plain(25), ""},
+        {"KeyZ", "Z", ctrlShift, plain(25), ""},           // redo, as Ctrl+Y
+        {"KeyW", "z", ctrl, plain(26), ""},                 // an AZERTY Z
+        {"KeyZ", "\xD1\x8F", ctrl, plain(26), ""},         // a Cyrillic layout: the key's place
+        {"KeyZ", "z", ctrlAlt, none, ""},
+        {"Digit1", "1", no, none, "1"},
         {"Space", " ", no, none, " "},
         {"KeyE", "\xC3\xA9", no, none, "\x82"},          // a character of code page 437
         {"KeyQ", "@", altGr, none, "@"},                    // AltGr types, with Ctrl and Alt set
@@ -131,6 +134,30 @@ TEST(DomKeyDownMapping, Table) {
         {"Quote", "Dead", no, none, ""},                    // a dead key types nothing yet
         {"ShiftLeft", "Shift", no, none, ""},
         {"", "Unidentified", no, none, ""},
+        // The browser's: reload, address bar, new and closed tabs, new window,
+        // tab switching, history, full screen, developer tools, help, focus.
+        {"KeyR", "r", ctrl, none, ""},
+        {"KeyR", "R", ctrlShift, none, ""},
+        {"KeyL", "l", ctrl, none, ""},
+        {"KeyT", "t", ctrl, none, ""},
+        {"KeyW", "w", ctrl, none, ""},
+        {"KeyN", "n", ctrl, none, ""},
+        {"KeyQ", "a", ctrl, none, ""},                      // an AZERTY A: Ctrl+A, select all
+        {"KeyR", "r", meta, none, ""},
+        {"KeyZ", "z", meta, none, ""},
+        {"Tab", "Tab", no, none, ""},
+        {"Tab", "Tab", ctrl, none, ""},
+        {"PageDown", "PageDown", ctrl, none, ""},
+        {"ArrowLeft", "ArrowLeft", alt, none, ""},
+        {"ArrowRight", "ArrowRight", alt, none, ""},
+        {"Enter", "Enter", ctrl, none, ""},
+        {"Digit1", "1", ctrl, none, ""},
+        {"F1", "F1", no, none, ""},
+        {"F5", "F5", no, none, ""},
+        {"F5", "F5", ctrl, none, ""},
+        {"F10", "F10", no, none, ""},
+        {"F11", "F11", no, none, ""},
+        {"F12", "F12", no, none, ""},
     };
     for (const Case& c : cases) {
         DomKeyDown got = mapDomKeyDown(c.code, c.key, c.mod);
