@@ -1,15 +1,66 @@
-# The page: index.html, vexilo.js (with the page's own script in front) and
-# vexilo.wasm; the demo workspace rides inside for a first visit.
+# The page: index.html, vexilo.js (with the page's own scripts in front),
+# vexilo.wasm, its icons, manifest and service worker; the demo workspace
+# rides inside for a first visit. scripts/web copies what is served into a
+# folder of its own.
+#
+# Asyncify is limited to the functions that can be on the stack while the
+# page waits: web/asyncify_functions.py finds them in a first link of the
+# same code without Asyncify, and the program is linked again with only
+# those instrumented.
 set(web_dir "${PROJECT_SOURCE_DIR}/web")
-add_executable(vexilo_web "${PROJECT_SOURCE_DIR}/apps/vexilo_web.cpp")
-set_target_properties(vexilo_web PROPERTIES OUTPUT_NAME vexilo SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-target_link_libraries(vexilo_web PRIVATE vexilo_shell vexilo_host_web)
-target_link_options(vexilo_web PRIVATE
-  -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_vexilo_key_down,_vexilo_key_strings,_vexilo_key_codes"
-  "--pre-js=${web_dir}/vexilo_page.js"
-  "--embed-file=${PROJECT_SOURCE_DIR}/demo@/demo")
-set_property(TARGET vexilo_web APPEND PROPERTY LINK_DEPENDS "${web_dir}/vexilo_page.js")
-configure_file("${web_dir}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+set(page_scripts window_layout.js page_storage.js page_downloads.js vexilo_page.js)
+set(exported _main _vexilo_key_down _vexilo_key_strings _vexilo_key_codes _vexilo_shown_colours
+             _vexilo_selected_icon _vexilo_editor_marks)
+list(JOIN exported "," exported)
+set(page_link_options -fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sMALLOC=emmalloc
+    "-sEXPORTED_FUNCTIONS=${exported}" "--embed-file=${PROJECT_SOURCE_DIR}/demo@/demo")
+set(page_link_depends)
+foreach(script IN LISTS page_scripts)
+  list(APPEND page_link_options "--pre-js=${web_dir}/${script}")
+  list(APPEND page_link_depends "${web_dir}/${script}")
+endforeach()
+
+function(vexilo_page_program target output_dir)
+  add_executable(${target} "${PROJECT_SOURCE_DIR}/apps/vexilo_web.cpp")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME vexilo SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${output_dir}")
+  target_link_libraries(${target} PRIVATE vexilo_shell vexilo_host_web)
+  target_link_options(${target} PRIVATE ${page_link_options} ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_link_depends})
+endfunction()
+
+# The first link, for the analysis only: names kept, imports unminified.
+set(analysis_dir "${CMAKE_BINARY_DIR}/asyncify-analysis")
+vexilo_page_program(vexilo_web_analysis "${analysis_dir}" -sASYNCIFY=0 --profiling-funcs)
+set(asyncify_list "${CMAKE_BINARY_DIR}/asyncify_functions.txt")
+add_custom_command(
+  OUTPUT "${asyncify_list}"
+  COMMAND python3 "${web_dir}/asyncify_functions.py" "${analysis_dir}/vexilo.js" "${analysis_dir}/vexilo.wasm"
+          "${asyncify_list}"
+  DEPENDS vexilo_web_analysis "${web_dir}/asyncify_functions.py"
+  COMMENT "Finding the functions that wait"
+  VERBATIM)
+add_custom_target(asyncify_functions DEPENDS "${asyncify_list}")
+
+vexilo_page_program(vexilo_web "${CMAKE_BINARY_DIR}" -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+                    "-sASYNCIFY_ONLY=@${asyncify_list}")
+add_dependencies(vexilo_web asyncify_functions)
+set_property(TARGET vexilo_web APPEND PROPERTY LINK_DEPENDS "${asyncify_list}")
+
+# The favicon and the manifest's icons: the program's own picture.
+add_executable(make_site_icons "${PROJECT_SOURCE_DIR}/tools/web/make_site_icons.cpp")
+target_link_libraries(make_site_icons PRIVATE vexilo_shell)
+target_link_options(make_site_icons PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sWASM_ASYNC_COMPILATION=0)  # node 18 and later have a fetch that takes no file paths
+set(site_icons "${CMAKE_BINARY_DIR}/favicon.png" "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png")
+add_custom_command(
+  OUTPUT ${site_icons}
+  COMMAND node "$<TARGET_FILE:make_site_icons>" "${CMAKE_BINARY_DIR}"
+  COMMAND python3 "${web_dir}/compress_png.py" ${site_icons}
+  DEPENDS make_site_icons "${web_dir}/compress_png.py"
+  COMMENT "Making the page's icons"
+  VERBATIM)
+add_custom_target(site_icons ALL DEPENDS ${site_icons})
+
+foreach(file index.html manifest.webmanifest service_worker.js)
+  configure_file("${web_dir}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
+endforeach()

@@ -1,164 +1,143 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The web page in a real browser: headless chromium from a local server on
-127.0.0.1, driven through the DevTools protocol with real input events.
+127.0.0.1, driven through the DevTools protocol (python3-websocket) with
+real input events.
 
 One session (demo files loaded, the grid moved a row by the wheel and back,
 an icon selected and edited with both buttons, the library saved under a
 new name, the page reloaded, that file loaded again) runs in the page and,
-from the same list of steps, as a vexilo-replay script; every screen of the
-canvas must equal its replay snapshot, and the tab's title the replay's
-window title. The wheel over the canvas never scrolls the page, and the
-page adds a browser's wheel deltas up into notches as a table of cases
-says. Then: the page idles (no main-thread work for 5 s), a second tab
-finds the workspace in use and touches nothing, Add, Delete and a reload
-recover the library, and Quit ends the page with its text.
+from the same list of steps, as a vexilo-replay script; every screen must
+equal its replay snapshot, and the tab's title the replay's window title.
+The wheel over the canvas never scrolls the page, and the page adds a
+browser's wheel deltas up into notches as a table of cases says. Then:
+  - idle: no main-thread work for 5 s;
+  - a reload 0, 30, 60 or 200 ms after a change shows (Load, Add, Delete,
+    the editor's Save, Clear) loses nothing: the next visit's recovery file
+    holds exactly what was shown;
+  - saved, then reloaded: no recovery file; unsaved: one, named in the note;
+  - window sizes at device pixel ratios 1 and 2: the screen inside the
+    window, at least 90 % of the largest 4:3 area below the header, sharp,
+    and a click on the first and last pixel of the edge cells selects them;
+    the layout rule against the desktop window's table of cases;
+  - touch: a drag paints the straight line of cells, the right button's
+    colour when the page control says so, and the prompt takes the
+    on-screen keyboard's text;
+  - the browser's shortcuts are not taken, the program's keys are;
+  - uploads: a table of names and sizes, each added or refused with its
+    reason;
+  - a second tab says the workspace is open elsewhere and touches nothing;
+  - downloads: the zip with the files' times in natural order, one PNG per
+    icon, the selected icon as a Windows icon;
+  - offline: the installed page starts without a network, its workspace
+    there;
+  - Add, Delete and a reload recover the library; Quit ends the page with
+    its text and erases the work file.
 
-usage: browser_test.py PAGE_DIR VEXILO_REPLAY DEMO_DIR [--screenshot FILE]
+usage: browser_test.py SITE_DIR VEXILO_REPLAY DEMO_DIR [--screenshot FILE]
 Exit 0 when every check passed, 1 on a failure, 77 when chromium is missing.
 """
 
 import argparse
 import base64
 import functools
-import hashlib
 import http.server
+import io
 import json
 import os
 import shutil
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zipfile
 import zlib
+
+try:
+    import websocket  # Debian's python3-websocket
+except ImportError:
+    websocket = None
 
 WIDTH, HEIGHT = 640, 480
 IDLE_SECONDS = 5
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WORK_FILE = "/workspace/TempSprt.A#$"
+ICONS = "/workspace/ICONS"
 
 
 class Failure(Exception):
     pass
 
 
-# ---- a WebSocket client, just enough for the DevTools protocol ----
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
 
-class WebSocket:
-    def __init__(self, host, port, path):
-        self.sock = socket.create_connection((host, port), timeout=60)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall((f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
-                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
-                           "Sec-WebSocket-Version: 13\r\n\r\n").encode())
-        response = b""
-        while b"\r\n\r\n" not in response:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise Failure("the browser closed the DevTools connection during the handshake")
-            response += chunk
-        head, self.buffer = response.split(b"\r\n\r\n", 1)
-        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
-        if b" 101 " not in head.split(b"\r\n")[0] or accept not in head:
-            raise Failure("the DevTools WebSocket handshake failed: " + head.decode(errors="replace"))
 
-    def send(self, text):
-        data = text.encode()
-        header = bytearray([0x81])
-        if len(data) < 126:
-            header.append(0x80 | len(data))
-        elif len(data) < 65536:
-            header += bytes([0x80 | 126]) + struct.pack(">H", len(data))
-        else:
-            header += bytes([0x80 | 127]) + struct.pack(">Q", len(data))
-        mask = os.urandom(4)
-        self.sock.sendall(bytes(header) + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
-
-    def _read(self, n):
-        while len(self.buffer) < n:
-            chunk = self.sock.recv(1 << 20)
-            if not chunk:
-                raise Failure("the browser closed the DevTools connection")
-            self.buffer += chunk
-        out, self.buffer = self.buffer[:n], self.buffer[n:]
-        return out
-
-    def receive(self):
-        message = b""
-        while True:
-            b0, b1 = self._read(2)
-            length = b1 & 0x7F
-            if length == 126:
-                length = struct.unpack(">H", self._read(2))[0]
-            elif length == 127:
-                length = struct.unpack(">Q", self._read(8))[0]
-            payload = self._read(length)
-            opcode = b0 & 0x0F
-            if opcode == 8:
-                raise Failure("the browser closed the DevTools connection")
-            if opcode in (0, 1, 2):
-                message += payload
-                if b0 & 0x80:
-                    return message.decode()
-
+# ---- the DevTools protocol ----
 
 class DevTools:
-    """One connection to the browser; commands go to a page's session."""
+    """One connection to the browser; commands go to a page's session.
+    JavaScript dialogs (the upload's replace question) are answered yes."""
 
-    def __init__(self, port, path):
-        self.ws = WebSocket("127.0.0.1", port, path)
+    def __init__(self, url):
+        self.ws = websocket.create_connection(url, timeout=60, suppress_origin=True, enable_multithread=False)
         self.next_id = 0
         self.events = []
+        self.dialogs = []
 
-    def call(self, method, session=None, **params):
+    def send(self, method, session=None, **params):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params}
         if session:
             message["sessionId"] = session
         self.ws.send(json.dumps(message))
+        return self.next_id
+
+    def call(self, method, session=None, **params):
+        wanted = self.send(method, session, **params)
         while True:
-            reply = json.loads(self.ws.receive())
-            if reply.get("id") == self.next_id:
+            reply = json.loads(self.ws.recv())
+            if reply.get("id") == wanted:
                 if "error" in reply:
                     raise Failure(f"{method}: {reply['error'].get('message')}")
                 return reply.get("result", {})
-            self.events.append(reply)
+            if reply.get("method") == "Page.javascriptDialogOpening":
+                self.dialogs.append(reply["params"]["message"])
+                self.send("Page.handleJavaScriptDialog", reply.get("sessionId"), accept=True)
+            elif "method" in reply:
+                self.events.append(reply)
 
-    def open_page(self, url):
+    def open_page(self, url, width=1300, height=1030):
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        return Page(self, target, session, url)
+        return Page(self, target, session, url, width, height)
 
 
 class Page:
-    def __init__(self, tools, target, session, url):
+    def __init__(self, tools, target, session, url, width, height):
         self.tools, self.target, self.session, self.url = tools, target, session, url
-        self.call("Page.enable")
-        self.call("Runtime.enable")
-        self.call("Performance.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=1300, height=1030, deviceScaleFactor=1, mobile=False)
-        self.navigate()
+        for domain in ("Page", "Runtime", "Performance", "Network"):
+            self.call(domain + ".enable")
+        self.call("Emulation.setTimezoneOverride", timezoneId="UTC")
+        self.viewport(width, height)
+        self.call("Page.navigate", url=self.url)
+        self.wait_started()
 
     def call(self, method, **params):
         return self.tools.call(method, session=self.session, **params)
 
+    def viewport(self, width, height, ratio=1, mobile=False):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
+
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=await_promise)
         if "exceptionDetails" in result:
-            raise Failure(f"in the page: {expression}: {result['exceptionDetails'].get('text')}"
+            raise Failure(f"in the page: {expression[:200]}: {result['exceptionDetails'].get('text')}"
                           f" {result['exceptionDetails'].get('exception', {}).get('description', '')}")
         return result["result"].get("value")
-
-    def navigate(self):
-        self.call("Page.navigate", url=self.url)
-        self.wait_for("typeof vexiloPage !== 'undefined' && (vexiloPage.stats.ended || "
-                      "(vexiloPage.stats.presents > 0 && vexiloPage.stats.sleepingIndefinitely))", "the page to start")
-
-    def reload(self):
-        self.call("Page.reload", ignoreCache=True)
-        time.sleep(0.2)
-        self.wait_for("typeof vexiloPage !== 'undefined' && vexiloPage.stats.presents > 0 && "
-                      "vexiloPage.stats.sleepingIndefinitely", "the reloaded page to start")
 
     def wait_for(self, condition, what, timeout=20):
         end = time.monotonic() + timeout
@@ -168,9 +147,23 @@ class Page:
                     return
             except Failure:
                 pass  # between documents while it reloads
-            time.sleep(0.02)
-        stats = self.evaluate("typeof vexiloPage === 'undefined' ? null : JSON.stringify(vexiloPage.stats)")
+            time.sleep(0.01)
+        stats = None
+        try:
+            stats = self.evaluate("typeof vexiloPage === 'undefined' ? null : JSON.stringify(vexiloPage.stats)")
+        except Failure:
+            pass
         raise Failure(f"timed out waiting for {what} (stats {stats}){self.console()}")
+
+    def wait_started(self, what="the page to start"):
+        self.wait_for("typeof vexiloPage !== 'undefined' && (vexiloPage.stats.ended || (vexiloPage.stats.started "
+                      "&& vexiloPage.stats.presents > 0 && vexiloPage.stats.sleepingIndefinitely))", what)
+
+    def reload(self):
+        self.evaluate("window.oldDocument = true")
+        self.call("Page.reload", ignoreCache=True)
+        self.wait_for("typeof oldDocument === 'undefined'", "the reload")
+        self.wait_started("the reloaded page to start")
 
     # What the page wrote on its console or threw, for a failure's report.
     def console(self):
@@ -188,48 +181,57 @@ class Page:
     def stats(self):
         return self.evaluate("JSON.parse(JSON.stringify(vexiloPage.stats))")
 
+    def note(self):
+        return self.evaluate("document.getElementById('note').textContent")
+
     # The program took everything and is waiting for input again.
     def wait_idle(self, wakeups_before):
         self.wait_for(f"vexiloPage.stats.wakeups > {wakeups_before} && vexiloPage.stats.sleepingIndefinitely "
                       "&& vexiloPage.stats.queued === 0", "the program to wait again")
 
     def settle(self):
-        self.wait_for("vexiloPage.stats.sleepingIndefinitely && !vexiloPage.stats.flushScheduled && "
-                      "vexiloPage.stats.flushesRunning === 0", "the workspace flush")
+        self.wait_for("vexiloPage.stats.sleepingIndefinitely && vexiloPage.stats.queued === 0 && "
+                      "!vexiloPage.stats.unstored", "everything stored")
 
-    def canvas_geometry(self):
+    def canvas_box(self):
+        """The canvas's place in CSS pixels: left, top, CSS pixels per screen pixel."""
         return self.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                             " return [r.left, r.top, r.width / 640]; })()")
+                             " return [r.left, r.top, r.width / 640, r.height / 480]; })()")
+
+    def at(self, x, y):
+        left, top, sx, sy = self.canvas_box()
+        return left + (x + 0.5) * sx, top + (y + 0.5) * sy
 
     def mouse(self, kind, x, y, button="none", buttons=0):
-        left, top, scale = self.canvas_geometry()
-        self.call("Input.dispatchMouseEvent", type=kind, x=left + (x + 0.5) * scale, y=top + (y + 0.5) * scale,
-                  button=button, buttons=buttons, clickCount=1 if kind != "mouseMoved" else 0)
+        cx, cy = self.at(x, y)
+        self.call("Input.dispatchMouseEvent", type=kind, x=cx, y=cy, button=button, buttons=buttons,
+                  clickCount=1 if kind != "mouseMoved" else 0)
 
-    def click(self, x, y, button="left"):
+    def click(self, x, y, button="left", then_wait=True):
         before = self.stats()["wakeups"]
         bit = 1 if button == "left" else 2
         self.mouse("mouseMoved", x, y)
         self.mouse("mousePressed", x, y, button, bit)
         self.mouse("mouseReleased", x, y, button, 0)
-        self.wait_idle(before)
-
-    def key(self, key, code, text="", vk=0, then_wait=True):
-        before = self.stats()["wakeups"]
-        self.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=code, text=text,
-                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
-        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=vk,
-                  nativeVirtualKeyCode=vk)
         if then_wait:
             self.wait_idle(before)
 
-    def type_text(self, text):
-        for c in text:
-            code = ("Key" + c.upper()) if c.isalpha() else ("Digit" + c) if c.isdigit() else ""
-            self.key(c, code, c, ord(c.upper()))
+    def key(self, key, code, text="", vk=0, modifiers=0, then_wait=True):
+        before = self.stats()["wakeups"]
+        self.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", key=key, code=code, text=text,
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk, modifiers=modifiers)
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=vk,
+                  nativeVirtualKeyCode=vk, modifiers=modifiers)
+        if then_wait:
+            self.wait_idle(before)
 
-    def enter(self):
-        self.key("Enter", "Enter", "\r", 13)
+    def type_text(self, text, then_wait=True):
+        for i, c in enumerate(text):
+            code = ("Key" + c.upper()) if c.isalpha() else ("Digit" + c) if c.isdigit() else ""
+            self.key(c, code, c, ord(c.upper()), then_wait=then_wait or i < len(text) - 1)
+
+    def enter(self, then_wait=True):
+        self.key("Enter", "Enter", "\r", 13, then_wait=then_wait)
 
     # One wheel step per notch, as a notched mouse sends them: positive
     # turned toward the user, which scrolls a page down.
@@ -239,41 +241,49 @@ class Page:
                       deltaY=120 if notches > 0 else -120)
 
     def scroll_y(self):
-        return self.evaluate("window.scrollY")
+        return self.evaluate("document.scrollingElement.scrollTop")
 
     def wheel(self, notches):
         """Turns the wheel over the canvas; the program moves its grid and the
         page stays where it is, although it could scroll either way: a step
         over the page's header scrolls it and reaches no program."""
-        self.evaluate("document.documentElement.style.scrollbarWidth = 'none';"
-                      "document.body.style.paddingBottom = '2000px'; window.scrollTo(0, 0)")
+        self.evaluate("document.documentElement.style.overflow = document.body.style.overflow = 'auto';"
+                      "document.documentElement.style.scrollbarWidth = 'none';"
+                      "document.body.style.height = (innerHeight + 2000) + 'px';"
+                      "window.scrollTo(0, 0)")
         try:
             before = self.stats()
             self.wheel_at(20, 10, 1)
             self.wait_for("window.scrollY > 0", "the wheel over the header to scroll the page", timeout=5)
             after = self.stats()
-            if after["wakeups"] != before["wakeups"] or after["queued"] != 0:
-                raise Failure("the wheel over the header reached the program")
+            check(after["wakeups"] == before["wakeups"] and after["queued"] == 0,
+                  "the wheel over the header reached the program")
             self.evaluate("window.scrollTo(0, 100)")
             self.wait_for("window.scrollY === 100", "the page to scroll to 100")
-            left, top, scale = self.canvas_geometry()
-            self.wheel_at(left + 320 * scale, top + 200 * scale, notches)
+            left, top, sx, sy = self.canvas_box()
+            self.wheel_at(left + 320 * sx, top + 200 * sy, notches)
             self.wait_idle(before["wakeups"])
             # A scroll the page allowed would follow the event within a frame or two.
             time.sleep(0.2)
-            if self.scroll_y() != 100:
-                raise Failure(f"the wheel over the canvas scrolled the page from 100 to {self.scroll_y()}")
+            check(self.evaluate("window.scrollY") == 100,
+                  f"the wheel over the canvas scrolled the page from 100 to {self.evaluate('window.scrollY')}")
         finally:
-            self.evaluate("document.body.style.paddingBottom = ''; document.documentElement.style.scrollbarWidth = '';"
-                          "window.scrollTo(0, 0)")
+            self.evaluate("document.documentElement.style.overflow = document.body.style.overflow = '';"
+                          "document.body.style.height = '';"
+                          "document.documentElement.style.scrollbarWidth = ''; window.scrollTo(0, 0)")
+            self.evaluate("window.dispatchEvent(new Event('resize'))")
 
-    def canvas(self):
+    def frame(self):
+        """The 640×480 screen as presented, RGB."""
         data = self.evaluate(
-            "(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;"
+            "(() => { const d = vexiloPage.frame().getContext('2d').getImageData(0, 0, 640, 480).data;"
             " let s = ''; for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));"
             " return btoa(s); })()")
         rgba = base64.b64decode(data)
         return bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+
+    def pixel(self, x, y):
+        return tuple(self.evaluate(f"[...vexiloPage.frame().getContext('2d').getImageData({x}, {y}, 1, 1).data.slice(0, 3)]"))
 
     def read_file(self, path):
         value = self.evaluate(f"(() => {{ if (!FS.analyzePath({json.dumps(path)}).exists) return null;"
@@ -282,8 +292,19 @@ class Page:
                               " return btoa(s); })()")
         return None if value is None else base64.b64decode(value)
 
-    def files(self, directory):
+    def write_file(self, path, data):
+        self.evaluate(f"FS.writeFile({json.dumps(path)}, Uint8Array.from(atob({json.dumps(base64.b64encode(data).decode())}),"
+                      " c => c.charCodeAt(0)))")
+
+    def files(self, directory=ICONS):
         return self.evaluate(f"FS.readdir({json.dumps(directory)}).filter(n => n !== '.' && n !== '..').sort()")
+
+    def recovery_files(self):
+        return sorted(n for n in self.files() if n.upper().startswith("RECOVER"))
+
+    def shown_colours(self):
+        rgb = self.evaluate("[...HEAPU8.slice(Module._vexilo_shown_colours(), Module._vexilo_shown_colours() + 48)]")
+        return [tuple(rgb[3 * i:3 * i + 3]) for i in range(16)]
 
     def metrics(self):
         return {m["name"]: m["value"] for m in self.call("Performance.getMetrics")["metrics"]}
@@ -292,13 +313,12 @@ class Page:
         self.tools.call("Target.closeTarget", targetId=self.target)
 
 
-# ---- PNG reading, for the replay's snapshots ----
+# ---- PNG reading, for the replay's snapshots and the page's downloads ----
 
-def read_png_rgb(path):
-    with open(path, "rb") as f:
-        data = f.read()
+def read_png(data):
+    """(width, height), channels, pixel bytes of an 8-bit RGB or RGBA PNG."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure(f"{path} is not a PNG file")
+        raise Failure("not a PNG file")
     pos, idat, header = 8, b"", None
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
@@ -309,9 +329,9 @@ def read_png_rgb(path):
             idat += body
         pos += 12 + length
     width, height, depth, colour = header[:4]
-    if depth != 8 or colour != 2:
-        raise Failure(f"{path}: expected 8-bit RGB")
-    raw, stride, bpp = zlib.decompress(idat), width * 3, 3
+    check(depth == 8 and colour in (2, 6), f"expected an 8-bit RGB or RGBA PNG, not depth {depth} type {colour}")
+    bpp = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(idat), width * bpp
     out, prev = bytearray(), bytearray(stride)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
@@ -330,7 +350,7 @@ def read_png_rgb(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
         out += line
         prev = line
-    return (width, height), bytes(out)
+    return (width, height), bpp, bytes(out)
 
 
 def differing_pixels(rgb_a, rgb_b):
@@ -353,6 +373,7 @@ def slot_at(s):
 
 ButtonEdit, ButtonSave = 4, 1
 EditorSaveExit = (405, 71)
+EditorAbortExit = (405, 81)
 
 # (kind, arguments); "snap NAME" compares the canvas with the replay's,
 # "title TEXT" the tab's title with the text that the replay checks.
@@ -410,14 +431,11 @@ def check_wheel_counting(page):
                         " return run.map(e => count(e)); })")
     wrong = [f"{what}: {notches} notches, not {expected}"
              for (what, _, expected), notches in zip(WHEEL_CASES, got) if notches != expected]
-    if wrong:
-        raise Failure("wheel events: " + "; ".join(wrong))
+    check(not wrong, "wheel events: " + "; ".join(wrong))
     print(f"wheel events: {len(WHEEL_CASES)} cases counted as expected")
 
 
 def replay_script(steps, snap_dir):
-    """snap_dir is relative to the replay's workspace: a snapshot stays in the
-    directory the replay runs in."""
     lines = []
     for step in steps:
         kind = step[0]
@@ -440,6 +458,8 @@ def replay_script(steps, snap_dir):
 def run_in_page(page, steps, replay_dir, compared, screenshot=None):
     for step in steps:
         kind = step[0]
+        if os.environ.get("VEXILO_TEST_TRACE"):
+            print("step", step, flush=True)
         if kind == "shot" and screenshot:
             with open(screenshot, "wb") as f:
                 f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
@@ -453,16 +473,13 @@ def run_in_page(page, steps, replay_dir, compared, screenshot=None):
             page.wheel(step[1])
         elif kind == "title":
             title = page.evaluate("document.title")
-            if title != step[1]:
-                raise Failure(f"the tab's title is {title!r}, the replay's window title {step[1]!r}")
+            check(title == step[1], f"the tab's title is {title!r}, the replay's window title {step[1]!r}")
         elif kind == "snap":
-            size, expected = read_png_rgb(os.path.join(replay_dir, step[1] + ".png"))
-            if size != (WIDTH, HEIGHT):
-                raise Failure(f"replay snapshot {step[1]} is {size}")
-            diff = differing_pixels(page.canvas(), expected)
+            size, _, expected = read_png(open(os.path.join(replay_dir, step[1] + ".png"), "rb").read())
+            check(size == (WIDTH, HEIGHT), f"replay snapshot {step[1]} is {size}")
+            diff = differing_pixels(page.frame(), expected)
             compared.append((step[1], diff))
-            if diff:
-                raise Failure(f"screen '{step[1]}': {diff} of {WIDTH * HEIGHT} pixels differ from the replay")
+            check(diff == 0, f"screen '{step[1]}': {diff} of {WIDTH * HEIGHT} pixels differ from the replay")
 
 
 def run_replay(replay_bin, workspace, script_text, name):
@@ -470,16 +487,480 @@ def run_replay(replay_bin, workspace, script_text, name):
     with open(script, "w") as f:
         f.write(script_text)
     result = subprocess.run([replay_bin, os.path.abspath(script)], cwd=workspace, capture_output=True, timeout=60)
-    if result.returncode != 0:
-        raise Failure(f"vexilo-replay {name} exited {result.returncode}: {result.stderr.decode(errors='replace')}")
+    check(result.returncode == 0,
+          f"vexilo-replay {name} exited {result.returncode}: {result.stderr.decode(errors='replace')}")
 
 
-def work_file_of(icon_file):
-    """The work file of a library loaded from this icon file alone and never
-    changed since: what a killed run leaves behind."""
-    with open(icon_file, "rb") as f:
-        data = f.read()
-    return b"".join(data[i:i + 900] + b"\0" for i in range(900, len(data), 900))
+def live_icons(work_file):
+    """The pixels of the live icons of a work file, in order: what a recovery
+    file holds after its leading record."""
+    return b"".join(work_file[i:i + 900] for i in range(0, len(work_file) - 900, 901) if work_file[i + 900] == 0)
+
+
+# ---- the checks, one function each ----
+
+# A reload this long after a change shows; the page is reloaded from
+# within, at the present that shows it, and the work file as shown is kept
+# in sessionStorage (which outlasts the reload) for the comparison.
+RELOAD_DELAYS_MS = [0, 30, 60, 200]
+
+
+def arm_reload(page, delay_ms):
+    page.evaluate("window.oldDocument = true; vexiloPage.onNextPresent(() => { const d = FS.readFile('/workspace/TempSprt.A#$'); let s = '';"
+                  " for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));"
+                  f" sessionStorage.setItem('shown', btoa(s)); setTimeout(() => location.reload(), {delay_ms}); }})")
+
+
+def check_reloads_lose_nothing(page):
+    def load():
+        page.type_text("L")
+        page.type_text("ARROWS")
+        return lambda: page.enter(then_wait=False)
+
+    def add():
+        return lambda: page.type_text("A", then_wait=False)
+
+    def delete():
+        page.type_text("A")  # the new icon is selected
+        return lambda: page.type_text("D", then_wait=False)
+
+    def editor_save():
+        page.type_text("E")
+        page.click(*cell_at(7, 7))
+        page.click(*cell_at(8, 9), "right")
+        before = page.stats()["wakeups"]
+        page.mouse("mouseMoved", *EditorSaveExit)
+        page.wait_idle(before)
+
+        def save():
+            page.mouse("mousePressed", *EditorSaveExit, "left", 1)
+            page.mouse("mouseReleased", *EditorSaveExit, "left", 0)
+        return save
+
+    def clear():
+        return lambda: page.type_text("C", then_wait=False)
+
+    changes = [("Load", load), ("Add", add), ("Delete", delete), ("editor Save", editor_save), ("Clear", clear)]
+    if os.environ.get("VEXILO_TEST_CHANGES"):
+        changes = [c for c in changes if c[0] in os.environ["VEXILO_TEST_CHANGES"].split(",")]
+    for name, prepare in changes:
+        for delay in RELOAD_DELAYS_MS:
+            page.type_text("A")  # an unsaved library that the change then changes
+            page.settle()
+            before = page.read_file(WORK_FILE)
+            recoveries = page.recovery_files()
+            last = prepare()
+            page.settle()
+            arm_reload(page, delay)
+            page.call("Runtime.evaluate", expression="0")
+            last()
+            page.wait_for("typeof oldDocument === 'undefined'", f"the reload {delay} ms after {name}")
+            page.wait_started(f"the reload {delay} ms after {name}")
+            shown = base64.b64decode(page.evaluate("sessionStorage.getItem('shown')"))
+            check(shown != before, f"{name}: the screen showed before the work file changed "
+                                   f"({len(before)} bytes, {len(shown)} shown)")
+            new = sorted(set(page.recovery_files()) - set(recoveries))
+            expected = live_icons(shown)
+            if not expected:
+                check(not new, f"reload {delay} ms after {name}: an empty library recovered into {new}")
+                continue
+            check(len(new) == 1, f"reload {delay} ms after {name}: recovery files {new}")
+            got = page.read_file(ICONS + "/" + new[0])[900:]
+            check(got == expected, f"reload {delay} ms after {name}: {new[0]} holds {len(got) // 900} icons, "
+                                   f"not the {len(expected) // 900} shown")
+            page.type_text("C")  # the next case starts from an empty library
+    print(f"reloads {RELOAD_DELAYS_MS} ms after Load, Add, Delete, the editor's Save and Clear: nothing lost")
+
+
+def check_recovery_only_when_unsaved(page):
+    page.type_text("C")
+    page.type_text("AA")
+    page.type_text("S")
+    page.type_text("SAVED")
+    page.enter()
+    page.settle()
+    recoveries = page.recovery_files()
+    for _ in range(3):
+        page.reload()
+        check(page.recovery_files() == recoveries,
+              f"saved, then reloaded: recovery files {sorted(set(page.recovery_files()) - set(recoveries))}")
+    page.type_text("LSAVED")
+    page.enter()
+    page.type_text("A")
+    page.settle()
+    page.reload()
+    new = sorted(set(page.recovery_files()) - set(recoveries))
+    check(len(new) == 1, f"unsaved, then reloaded: recovery files {new}")
+    note = page.note()
+    check(new[0] in note and "unsaved" in note.lower(), f"the note says {note!r}, naming no {new[0]}")
+    print(f"saved: no recovery file over three reloads; unsaved: {new[0]}, the note says {note!r}")
+
+
+VIEWPORTS = [(1366, 768), (1024, 600), (780, 437), (390, 844), (844, 390), (1920, 1080)]
+EDGE_CELLS = [(0, 0), (20, 0), (0, 12), (20, 12), (10, 6)]
+
+
+def selected_cell(page):
+    """The cell with the selection frame: the one whose outer square is light green."""
+    frame = page.frame()
+    light_green = (85, 255, 85)
+    found = []
+    for row in range(13):
+        for column in range(21):
+            x, y = 1 + 30 * column, 1 + 30 * row
+            corner = frame[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3]
+            if tuple(corner) == light_green:
+                found.append((column, row))
+    return found
+
+
+def check_layout_table(page):
+    """The page's layout rule on the desktop window's cases."""
+    path = os.path.join(ROOT, "tests", "host", "window_layout_cases.txt")
+    if not os.path.exists(path):
+        print("window layout cases: tests/host/window_layout_cases.txt not there yet")
+        return
+    cases = parse_layout_cases(path)
+    got = page.evaluate(f"{json.dumps([c['input'] for c in cases])}.map(c => c.point ?"
+                        " vexiloLayout.toScreen(vexiloLayout.picture(c.window[0], c.window[1]), c.point[0], c.point[1]) :"
+                        " vexiloLayout.picture(c.window[0], c.window[1]))")
+    wrong = [f"{c['label']}: {g} not {c['expected']}" for c, g in zip(cases, got)
+             if any(g.get(k) != v for k, v in c["expected"].items())]
+    check(not wrong, "window layout: " + "; ".join(wrong[:10]))
+    print(f"window layout: the page's rule gives the {len(cases)} cases of the desktop window's table")
+
+
+def parse_layout_cases(path):
+    raise Failure("the window layout table's format is not read yet")
+
+
+def check_viewports(page):
+    check(page.evaluate("document.getElementById('screen').getAttribute('aria-label') || ''") != "",
+          "the canvas has no accessible name")
+    page.type_text("C")
+    page.write_file(ICONS + "/GRID.ico", bytes([16]) * 900 + bytes(range(16)) * (273 * 900 // 16 + 1))
+    page.type_text("L")
+    page.type_text("GRID")
+    page.enter()
+    page.settle()
+    failures = []
+    for ratio in (1, 2):
+        for width, height in VIEWPORTS:
+            page.viewport(width, height, ratio, mobile=width < 800)
+            page.wait_for(f"window.innerWidth === {width} && vexiloPage.layout().ratio === {ratio}", "the new window size")
+            time.sleep(0.05)
+            left, top, sx, sy = page.canvas_box()
+            header = page.evaluate("document.querySelector('header').getBoundingClientRect().bottom")
+            w, h = 640 * sx, 480 * sy
+            below = height - header
+            largest = min(width, below * 4 / 3) * min(below, width * 3 / 4)
+            name = f"{width}x{height} at {ratio}"
+            if left < 0 or top < header - 0.01 or left + w > width + 0.01 or top + h > height + 0.01:
+                failures.append(f"{name}: the screen at ({left:.1f}, {top:.1f}) {w:.1f}x{h:.1f} leaves the window")
+            if w * h < 0.9 * largest:
+                failures.append(f"{name}: the screen uses {100 * w * h / largest:.0f} % of the largest 4:3 area")
+            # Sharp: the backing store is the frame at k times, nearest-neighbour.
+            k = page.evaluate("vexiloPage.layout().k")
+            shown_k = page.evaluate("document.getElementById('screen').width / 640")
+            if k < w * ratio / 640 - 1e-9 or shown_k != k:
+                failures.append(f"{name}: drawn at {shown_k}x, below the shown {w * ratio / 640:.2f}x")
+            for column, row in EDGE_CELLS:
+                for x, y in ((1 + 30 * column, 1 + 30 * row), (30 + 30 * column, 30 + 30 * row)):
+                    page.click(x, y)
+                    got = selected_cell(page)
+                    if got != [(column, row)]:
+                        failures.append(f"{name}: a click on pixel ({x}, {y}) selected {got}, not {(column, row)}")
+            print(f"window {name}: screen {w:.0f}x{h:.0f} at ({left:.1f}, {top:.1f}), "
+                  f"{100 * w * h / largest:.0f} % of the largest 4:3 area, drawn at {k}x")
+    page.viewport(1300, 1030)
+    check(not failures, "window sizes: " + "; ".join(failures[:12]))
+
+
+def touch(page, kind, points):
+    page.call("Input.dispatchTouchEvent", type=kind,
+              touchPoints=[{"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1} for x, y in points])
+
+
+def drag_cells(page, first, last, steps=6):
+    before = page.stats()["wakeups"]
+    (x0, y0), (x1, y1) = page.at(*cell_at(*first)), page.at(*cell_at(*last))
+    touch(page, "touchStart", [(x0, y0)])
+    for i in range(1, steps + 1):
+        touch(page, "touchMove", [(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)])
+    touch(page, "touchEnd", [])
+    page.wait_idle(before)
+    page.settle()
+
+
+def tap_element(page, selector):
+    x, y = page.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    touch(page, "touchStart", [(x, y)])
+    touch(page, "touchEnd", [])
+
+
+def check_touch(page):
+    page.viewport(390, 844, 2, mobile=True)
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    colours = page.shown_colours()
+    try:
+        page.type_text("C")
+        page.type_text("A")
+        page.type_text("E")
+        page.settle()
+        drag_cells(page, (3, 10), (12, 10))
+        row = [page.pixel(*cell_at(x, 10)) for x in range(1, 16)]
+        painted = [x for x, c in zip(range(1, 16), row) if c == colours[1]]
+        check(painted == list(range(3, 13)), f"a touch drag over cells 3..12 of row 10 painted cells {painted}")
+        tap_element(page, "#touch-button")
+        page.wait_for("document.getElementById('touch-button').getAttribute('aria-pressed') === 'true'",
+                      "the touch control to switch to the right button")
+        swatch = page.evaluate("getComputedStyle(document.getElementById('touch-colour')).backgroundColor")
+        check(swatch == "rgb(%d, %d, %d)" % colours[6], f"the touch control shows {swatch}, not the right colour")
+        drag_cells(page, (5, 20), (5, 25))
+        column = [page.pixel(*cell_at(5, y)) for y in range(18, 28)]
+        painted = [y for y, c in zip(range(18, 28), column) if c == colours[6]]
+        check(painted == list(range(20, 26)), f"a right-button drag over rows 20..25 painted rows {painted}")
+        tap_element(page, "#touch-button")
+        page.click(*EditorAbortExit)
+        # The prompt: the on-screen keyboard's text field has the focus while it waits.
+        page.type_text("L")
+        page.wait_for("document.activeElement === document.getElementById('typing')", "the on-screen keyboard")
+        before = page.stats()["wakeups"]
+        page.call("Input.insertText", text="ARROWS")
+        page.wait_for(f"vexiloPage.stats.wakeups > {before} && vexiloPage.stats.queued === 0", "the typed text")
+        page.enter()
+        page.wait_for("document.activeElement !== document.getElementById('typing')", "the keyboard to go")
+        page.settle()
+        count = len(page.read_file(WORK_FILE)) // 901
+        check(count == 1 + 14, f"the name typed with the on-screen keyboard loaded {count - 1} icons, not ARROWS' 14")
+    finally:
+        page.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        page.viewport(1300, 1030)
+    print("touch: a drag paints its line of cells, the right button's colour on request; the prompt takes "
+          "the on-screen keyboard's text")
+
+
+# (key, code, Windows key code, modifiers, whether the page takes it);
+# modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
+BROWSER_KEYS = [
+    ("F5", "F5", 116, 0, False), ("r", "KeyR", 82, 2, False), ("l", "KeyL", 76, 2, False),
+    ("t", "KeyT", 84, 2, False), ("w", "KeyW", 87, 2, False), ("n", "KeyN", 78, 2, False),
+    ("Tab", "Tab", 9, 2, False), ("Tab", "Tab", 9, 0, False), ("r", "KeyR", 82, 4, False),
+    ("F11", "F11", 122, 0, False), ("F12", "F12", 123, 0, False), ("F1", "F1", 112, 0, False),
+    ("ArrowLeft", "ArrowLeft", 37, 1, False), ("ArrowRight", "ArrowRight", 39, 1, False),
+    ("PageDown", "PageDown", 34, 2, False),
+    ("r", "KeyR", 82, 0, True), ("Enter", "Enter", 13, 0, True), ("Backspace", "Backspace", 8, 0, True),
+    ("Escape", "Escape", 27, 0, True), ("ArrowDown", "ArrowDown", 40, 0, True), ("PageDown", "PageDown", 34, 0, True),
+    ("Home", "Home", 36, 0, True), ("z", "KeyZ", 90, 2, True), ("y", "KeyY", 89, 2, True),
+    ("Z", "KeyZ", 90, 10, True), ("7", "Digit7", 55, 0, True),
+]
+
+
+def check_browser_keys(page):
+    page.evaluate("window.keysSeen = []; window.addEventListener('keydown', e => {"
+                  " window.keysSeen.push(e.defaultPrevented); e.preventDefault(); })")
+    wrong = []
+    for key, code, vk, modifiers, taken in BROWSER_KEYS:
+        text = key if len(key) == 1 and not modifiers & 6 else ""
+        page.key(key, code, text, vk, modifiers, then_wait=False)
+        seen = page.evaluate("window.keysSeen.pop()")
+        if seen != taken:
+            wrong.append(f"{'+'.join(m for b, m in ((2, 'Ctrl'), (1, 'Alt'), (4, 'Meta'), (8, 'Shift')) if modifiers & b) or 'plain'} "
+                         f"{key}: {'taken' if seen else 'left to the browser'}")
+    page.settle()
+    check(not wrong, "keys: " + "; ".join(wrong))
+    print(f"keys: {sum(1 for k in BROWSER_KEYS if not k[4])} browser shortcuts left to the browser, "
+          f"{sum(1 for k in BROWSER_KEYS if k[4])} of the program's keys taken")
+
+
+# (name, bytes, added or the words of the reason)
+UPLOADS = [
+    ("GOOD.ico", 1800, True),
+    ("lower.ICO", 900, True),
+    ("x~y z.ico", 900, True),
+    ("L" * 245 + ".ico", 900, True),           # ICONS\ and this: 255 characters, the prompt's all
+    ("L" * 246 + ".ico", 900, "longer than the prompt"),
+    ("noext", 900, "does not end in .ico"),
+    ("picture.png", 900, "does not end in .ico"),
+    ("\u00dcber.ico", 900, "cannot be typed"),
+    ("back\\slash.ico", 900, "takes for directories"),
+    ("short.ico", 1000, "900-byte records"),
+    ("empty.ico", 0, "900-byte records"),
+    ("arrows.ico", 2700, True),                 # ARROWS.ico is there: asked, and replaced
+]
+
+
+def check_uploads(page, scratch):
+    folder = os.path.join(scratch, "uploads")
+    os.mkdir(folder)
+    paths = []
+    for name, size, _ in UPLOADS:
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(bytes([3]) * size)
+        paths.append(path)
+    document = page.call("DOM.getDocument")["root"]["nodeId"]
+    node = page.call("DOM.querySelector", nodeId=document, selector="#add-files")["nodeId"]
+    page.tools.dialogs.clear()
+    page.call("DOM.setFileInputFiles", nodeId=node, files=paths)
+    page.wait_for("document.getElementById('note').textContent.startsWith('Added')", "the upload's note")
+    page.settle()
+    note, files = page.note(), page.files()
+    wrong = []
+    for name, size, expected in UPLOADS:
+        stored = "ARROWS.ico" if name == "arrows.ico" else name
+        if expected is True:
+            if stored not in files or len(page.read_file(ICONS + "/" + stored)) != size:
+                wrong.append(f"{name[:20]} was not added")
+        else:
+            if name in files:
+                wrong.append(f"{name[:20]} was added")
+            if f"{name}: " not in note or expected not in note.split(f"{name}: ", 1)[1].split(";")[0]:
+                wrong.append(f"the note does not say why {name[:20]} was refused ({expected})")
+    check(page.tools.dialogs == ["Replace ARROWS.ico in ICONS?"], f"questions asked: {page.tools.dialogs}")
+    check(not wrong, "uploads: " + "; ".join(wrong) + f" (note: {note[:300]})")
+    print(f"uploads: {sum(1 for u in UPLOADS if u[2] is True)} added, {sum(1 for u in UPLOADS if u[2] is not True)} "
+          "refused with their reasons")
+
+
+def captured_downloads(page, click_label):
+    """Clicks a Download… entry with the mouse; returns (name, bytes) of what it saved."""
+    page.evaluate("window.saved = []; if (!window.savedHooked) { window.savedHooked = true;"
+                  " HTMLAnchorElement.prototype.click = function () { window.saved.push([this.download, this.href]); }; }")
+    page.evaluate("document.getElementById('download').click()")
+    page.wait_for("document.getElementById('downloads').open", "the download list")
+    x, y = page.evaluate("(() => { const b = [...document.querySelectorAll('#download-list button')]"
+                         f".find(b => b.textContent.includes({json.dumps(click_label)}));"
+                         " b.scrollIntoView(); const r = b.getBoundingClientRect();"
+                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+    page.wait_for("window.saved.length > 0", f"the download of {click_label}")
+    name, url = page.evaluate("window.saved[0]")
+    data = page.evaluate(f"fetch({json.dumps(url)}).then(r => r.arrayBuffer()).then(b => {{ const d = new Uint8Array(b);"
+                         " let s = ''; for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));"
+                         " return btoa(s); })", await_promise=True)
+    return name, base64.b64decode(data)
+
+
+def natural_key(name):
+    import re
+    return [(0, int(p), len(p)) if p.isdigit() else (1, p, 0) for p in re.findall(r"\d+|\D+", name.upper())]
+
+
+def icon_rgba(icon, colours, size):
+    """The icon on 32×32 with a clear border, blocks of size/32; at 16 the
+    most frequent of each 2×2, ties to the first."""
+    def value(x, y):
+        if x < 1 or y < 1 or x > 30 or y > 30:
+            return 16
+        v = icon[(x - 1) * 30 + (y - 1)]
+        return v if v < 16 else 16
+    out = []
+    for y in range(size):
+        for x in range(size):
+            if size == 16:
+                four = [value(2 * x, 2 * y), value(2 * x + 1, 2 * y), value(2 * x, 2 * y + 1), value(2 * x + 1, 2 * y + 1)]
+                v = max(four, key=lambda w: (four.count(w), -four.index(w)))
+            else:
+                v = value(x // (size // 32), y // (size // 32))
+            out.append((0, 0, 0, 0) if v == 16 else colours[v] + (255,))
+    return out
+
+
+def check_downloads(page):
+    colours = page.shown_colours()
+    files = [n for n in page.files() if os.path.splitext(n)[1].lower() == ".ico"]
+    labels = page.evaluate("(() => { vexiloPage; document.getElementById('download').click();"
+                           " const l = [...document.querySelectorAll('#download-list li > button')].map(b => b.textContent);"
+                           " document.getElementById('downloads').close(); return l; })()")
+    listed = [l.split(" (")[0] for l in labels if l.split(" (")[0] in files]
+    check(listed == sorted(files, key=natural_key), f"the download list's order: {listed[:12]}")
+    check(any(a.startswith("RECOVER2") for a in listed) and any(a.startswith("RECOVER10") for a in listed),
+          "the list should hold RECOVER2 and RECOVER10 by now")
+
+    name, data = captured_downloads(page, "ICONS.zip")
+    check(name == "ICONS.zip", f"the zip is named {name}")
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        entries = z.infolist()
+        check([e.filename for e in entries] == ["ICONS/" + n for n in sorted(files, key=natural_key)],
+              "the zip's entries are not the icon files in natural order")
+        for e in entries[:5] + entries[-3:]:
+            mtime = page.evaluate(f"FS.stat({json.dumps('/workspace/' + e.filename)}).mtime.getTime()") / 1000
+            t = time.gmtime(mtime)
+            expected = (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec // 2 * 2)
+            check(e.date_time == expected, f"{e.filename}: dated {e.date_time}, its file {expected}")
+            check(z.read(e) == page.read_file("/workspace/" + e.filename), f"{e.filename}: other bytes")
+
+    arrows = page.read_file(ICONS + "/ARROWS.ico")
+    name, data = captured_downloads(page, "ARROWS-png.zip")
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        names = z.namelist()
+        count = len(arrows) // 900 - 1
+        check(names == [f"ARROWS-{n:03d}.png" for n in range(1, count + 1)], f"per-icon PNGs: {names[:4]}…")
+        for n in (1, count):
+            size, bpp, pixels = read_png(z.read(names[n - 1]))
+            check(size == (30, 30) and bpp == 4, f"{names[n - 1]}: {size}")
+            icon = arrows[900 * n:900 * (n + 1)]
+            got = [tuple(pixels[i:i + 4]) for i in range(0, len(pixels), 4)]
+            want = [(0, 0, 0, 0) if icon[x * 30 + y] >= 16 else colours[icon[x * 30 + y]] + (255,)
+                    for y in range(30) for x in range(30)]
+            check(got == want, f"{names[n - 1]}: its pixels are not the icon's")
+
+    page.type_text("C")
+    page.type_text("LARROWS")
+    page.enter()
+    page.click(1 + 30 * 4 + 15, 15)  # icon 5
+    page.settle()
+    name, data = captured_downloads(page, "Windows icon")
+    icon = page.read_file(WORK_FILE)[4 * 901:4 * 901 + 900]
+    check(name == "vexilo-icon-5.ico", f"the Windows icon is named {name}")
+    reserved, kind, count = struct.unpack("<HHH", data[:6])
+    check((reserved, kind, count) == (0, 1, 5), f"Windows icon header {reserved, kind, count}")
+    for i in range(count):
+        w, h, _, _, planes, bits, length, offset = struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i])
+        size = w or 256
+        entry = data[offset:offset + length]
+        want = icon_rgba(icon, colours, size)
+        if size <= 64:
+            header = struct.unpack("<IiiHH", entry[:16])
+            check(header == (40, size, 2 * size, 1, 32), f"the {size} px entry's bitmap header {header}")
+            got = []
+            for y in range(size):
+                row = size - 1 - y
+                for x in range(size):
+                    b, g, r, a = entry[40 + 4 * (row * size + x):44 + 4 * (row * size + x)]
+                    got.append((r, g, b, a) if a else (0, 0, 0, 0))
+            mask_row = (size + 31) // 32 * 4
+            mask = entry[40 + 4 * size * size:]
+            holes = [(x, y) for y in range(size) for x in range(size)
+                     if bool(mask[(size - 1 - y) * mask_row + x // 8] & (0x80 >> (x % 8))) != (want[y * size + x][3] == 0)]
+            check(not holes, f"the {size} px entry's mask is wrong at {holes[:3]}")
+        else:
+            (pw, ph), bpp, pixels = read_png(entry)
+            check((pw, ph, bpp) == (size, size, 4), f"the {size} px entry is {pw}x{ph}")
+            got = [tuple(pixels[i:i + 4]) for i in range(0, len(pixels), 4)]
+            got = [p if p[3] else (0, 0, 0, 0) for p in got]
+        check(got == want, f"the {size} px entry's pixels are not the icon's")
+    print(f"downloads: ICONS.zip with {len(files)} files in natural order and their times, "
+          f"{len(arrows) // 900 - 1} PNGs of ARROWS, icon 5 as a Windows icon of 16, 32, 64, 128 and 256 px")
+
+
+def check_offline(page, server):
+    page.wait_for("navigator.serviceWorker.controller !== null", "the service worker to take the page")
+    files = page.files()
+    server.shutdown()
+    server.server_close()
+    page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    try:
+        page.reload()
+        check(page.files() == files, "offline: the workspace is not the same")
+        page.type_text("A")
+    finally:
+        page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                  uploadThroughput=-1)
+    print("offline: the page started from its service worker with no server, the workspace there")
 
 
 # ---- the browser and the server ----
@@ -500,7 +981,8 @@ def start_server(directory):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -519,18 +1001,16 @@ def start_chromium(binary, profile):
         if os.path.exists(port_file):
             lines = open(port_file).read().split()
             if len(lines) >= 2:
-                return process, int(lines[0]), lines[1]
+                return process, f"ws://127.0.0.1:{lines[0]}{lines[1]}"
         if process.poll() is not None:
             raise Failure(f"chromium exited with {process.returncode} before it listened")
         time.sleep(0.05)
     raise Failure("chromium did not open its DevTools port")
 
 
-# ---- the checks ----
-
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("page_dir")
+    parser.add_argument("site_dir")
     parser.add_argument("replay")
     parser.add_argument("demo")
     parser.add_argument("--screenshot")
@@ -538,49 +1018,46 @@ def main():
     args.replay = os.path.abspath(args.replay)
 
     binary = find_chromium()
-    if not binary:
-        print("browser test skipped: chromium is not installed")
+    if not binary or websocket is None:
+        print("browser test skipped: " + ("chromium is not installed" if not binary else "python3-websocket is missing"))
         return 77
 
     scratch = tempfile.mkdtemp(prefix="vexilo-web-")
-    server = start_server(args.page_dir)
+    server = start_server(args.site_dir)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     process = None
     compared = []
+    started = time.monotonic()
     try:
         # The replay's side of the session first: its snapshots are the truth.
         first_ws = os.path.join(scratch, "replay1")
         shutil.copytree(args.demo, first_ws)
-        os.mkdir(os.path.join(first_ws, "snaps"))
-        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, "snaps"), "first")
+        snaps = os.path.join(scratch, "snaps")
+        os.mkdir(snaps)
+        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, snaps), "first")
         second_ws = os.path.join(scratch, "replay2")
-        shutil.copytree(first_ws, second_ws, ignore=shutil.ignore_patterns("snaps"))
-        os.mkdir(os.path.join(second_ws, "snaps"))
-        with open(os.path.join(second_ws, "TempSprt.A#$"), "wb") as f:
-            f.write(work_file_of(os.path.join(first_ws, "ICONS", "WEBTEST.ico")))
-        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, "snaps"), "second")
+        shutil.copytree(first_ws, second_ws)
+        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, snaps), "second")
 
-        process, port, path = start_chromium(binary, os.path.join(scratch, "profile"))
-        tools = DevTools(port, path)
+        process, ws_url = start_chromium(binary, os.path.join(scratch, "profile"))
+        tools = DevTools(ws_url)
         page = tools.open_page(url)
 
         # A first visit: the demo workspace, then the session.
-        if page.files("/workspace/ICONS") != ["ARROWS.ico", "DESKTOP.ico", "FACES.ico"]:
-            raise Failure(f"first visit: ICONS holds {page.files('/workspace/ICONS')}")
+        check(page.files() == ["ARROWS.ico", "DESKTOP.ico", "FACES.ico"], f"first visit: ICONS holds {page.files()}")
         check_wheel_counting(page)
-        run_in_page(page, FIRST_RUN, os.path.join(first_ws, "snaps"), compared, args.screenshot)
-        saved = page.read_file("/workspace/ICONS/WEBTEST.ico")
-        if saved != open(os.path.join(first_ws, "ICONS", "WEBTEST.ico"), "rb").read():
-            raise Failure("WEBTEST.ico in the page differs from the replay's")
+        only = os.environ.get("VEXILO_TEST_ONLY")  # for work on one check: its function's name
+        if only:
+            globals()[only](page, *([scratch] if only == "check_uploads" else []))
+            return 0
+        run_in_page(page, FIRST_RUN, snaps, compared, args.screenshot)
+        saved = page.read_file(ICONS + "/WEBTEST.ico")
+        check(saved == open(os.path.join(first_ws, "ICONS", "WEBTEST.ico"), "rb").read(),
+              "WEBTEST.ico in the page differs from the replay's")
         page.settle()
-
-        # Closing the tab is a killed process: the reload recovers the
-        # library, and the saved file is still there.
         page.reload()
-        run_in_page(page, SECOND_RUN, os.path.join(second_ws, "snaps"), compared)
-        for name in ("WEBTEST.ico", "RECOVER1.ico"):
-            if page.read_file("/workspace/ICONS/" + name) != open(os.path.join(second_ws, "ICONS", name), "rb").read():
-                raise Failure(f"{name} after the reload differs from the replay's")
+        run_in_page(page, SECOND_RUN, snaps, compared)
+        check(page.read_file(ICONS + "/WEBTEST.ico") == saved, "WEBTEST.ico changed over the reload")
         page.settle()
 
         # Idle: no main-thread work at all for a while.
@@ -590,51 +1067,65 @@ def main():
         after_stats, after = page.stats(), page.metrics()
         task_ms = (after["TaskDuration"] - before["TaskDuration"]) * 1000
         script_ms = (after["ScriptDuration"] - before["ScriptDuration"]) * 1000
-        if after_stats["wakeups"] != before_stats["wakeups"] or after_stats["presents"] != before_stats["presents"]:
-            raise Failure(f"idle: the program woke {after_stats['wakeups'] - before_stats['wakeups']} times")
-        if script_ms > 1 or task_ms > 20:
-            raise Failure(f"idle: {task_ms:.1f} ms of tasks, {script_ms:.1f} ms of script in {IDLE_SECONDS} s")
+        check(after_stats["wakeups"] == before_stats["wakeups"] and after_stats["presents"] == before_stats["presents"],
+              f"idle: the program woke {after_stats['wakeups'] - before_stats['wakeups']} times")
+        check(script_ms <= 1 and task_ms <= 20, f"idle: {task_ms:.1f} ms of tasks, {script_ms:.1f} ms of script")
         print(f"idle {IDLE_SECONDS} s: {task_ms:.2f} ms of main-thread tasks, {script_ms:.2f} ms of script, no wake-up")
 
-        # A second tab: the workspace is in use; it says so and writes nothing.
-        second = tools.open_page(url)
-        report = second.evaluate("document.getElementById('report').textContent")
-        if "in use by another Vexilo" not in report or not second.stats()["ended"]:
-            raise Failure(f"second tab: {report!r}")
-        if second.stats()["flushes"] != 0:
-            raise Failure("second tab wrote to the workspace")
-        print(f"second tab: {report}")
-        second.close()
+        check_reloads_lose_nothing(page)
+        check_recovery_only_when_unsaved(page)
+        check_layout_table(page)
+        check_viewports(page)
+        check_touch(page)
+        check_browser_keys(page)
+        check_uploads(page, scratch)
+
+        # A second tab: the workspace is in use; it says so, and nothing else, and writes nothing.
+        stored = page.stats()["storage"]["stores"]
+        target = tools.call("Target.createTarget", url=url)["targetId"]
+        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        other = Page.__new__(Page)
+        other.tools, other.target, other.session, other.url = tools, target, session, url
+        other.call("Runtime.enable")
+        other.wait_for("document.body.classList.contains('other-tab')", "the second tab's message")
+        shown = other.evaluate("document.body.innerText.trim()")
+        check(shown == "Vexilo is open in another tab of this browser; close it there to use it here",
+              f"the second tab shows {shown!r}")
+        check(other.evaluate("vexiloPage.stats.presents === 0 && vexiloPage.stats.storage.stores === 0"),
+              "the second tab ran the program or wrote to the workspace")
+        print(f"second tab: {shown}")
+
+        check_downloads(page)
 
         # Add, Delete, reload: recovered.
-        recovered_before = [n for n in page.files("/workspace/ICONS") if n.startswith("RECOVER")]
+        recovered_before = page.recovery_files()
         page.type_text("CAAA")  # an empty library, then three blank icons
         page.click(45, 15)
         page.type_text("D")
         page.settle()
         page.reload()
-        recovered = [n for n in page.files("/workspace/ICONS") if n.startswith("RECOVER")]
-        new = sorted(set(recovered) - set(recovered_before))
-        if len(new) != 1:
-            raise Failure(f"Add, Delete, reload: recovery files {recovered} (before {recovered_before})")
-        data = page.read_file("/workspace/ICONS/" + new[0])
+        new = sorted(set(page.recovery_files()) - set(recovered_before))
+        check(len(new) == 1, f"Add, Delete, reload: recovery files {new}")
         # The leading record, then the two live blank icons: icon 2 was deleted.
-        if data != bytes([16]) * 900 * 3:
-            raise Failure(f"Add, Delete, reload: {new[0]} holds {len(data)} bytes, not the two blank icons")
+        check(page.read_file(ICONS + "/" + new[0])[900:] == bytes([16]) * 900 * 2,
+              f"Add, Delete, reload: {new[0]} does not hold the two blank icons")
         print(f"Add, Delete, reload: recovered into {new[0]}")
 
-        # Quit: the page says so, and the work file is gone for the next visit.
+        check_offline(page, server)
+        server = None
+
+        # Quit: the page says so, the work file is gone, and the waiting tab starts.
         page.key("q", "KeyQ", "q", ord("Q"), then_wait=False)
-        page.wait_for("vexiloPage.stats.ended && vexiloPage.stats.flushesRunning === 0", "Quit")
+        page.wait_for("vexiloPage.stats.ended && !vexiloPage.workspace.locked", "Quit")
         text = page.evaluate("document.getElementById('ended').textContent")
-        if text != "Vexilo has ended \u2014 reload to start again" or page.stats()["exitCode"] != 0:
-            raise Failure(f"after Quit the page says {text!r}")
-        page.reload()
-        if [n for n in page.files("/workspace/ICONS") if n.startswith("RECOVER")] != recovered:
-            raise Failure("a reload after Quit recovered a work file that Quit should have erased")
-        print("Quit: page text shown, work file erased")
+        check(text == "Vexilo has ended \u2014 reload to start again" and page.stats()["exitCode"] == 0,
+              f"after Quit the page says {text!r}")
+        other.wait_started("the second tab to start once the first has ended")
+        check(other.read_file(WORK_FILE) == b"", "the second tab did not start afresh")
+        print("Quit: page text shown, work file erased, the waiting tab started")
         for name, diff in compared:
             print(f"screen {name}: {diff} pixels differ")
+        print(f"browser test: every check passed in {time.monotonic() - started:.0f} s")
         return 0
     except Failure as e:
         print(f"browser test FAILED: {e}")
@@ -646,7 +1137,8 @@ def main():
                 process.wait(10)
             except subprocess.TimeoutExpired:
                 process.kill()
-        server.shutdown()
+        if server:
+            server.shutdown()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -1,19 +1,21 @@
-// The page around the program, placed in front of vexilo.js: the canvas and
-// its scale, the input queue the web host takes events from, the wheel's
-// notches, the tab's title, the sleep of a waiting point, the tone, the
-// workspace in IndexedDB, and the page's two controls. The host's calls
-// land here (src/host/web_host.cpp, src/dos/host_storage.cpp,
-// apps/vexilo_web.cpp).
+// The page around the program, placed in front of vexilo.js after the
+// layout, storage and downloads scripts: the canvas at the size the window
+// layout gives, the input queue the web host takes events from (mouse,
+// touch and pen through Pointer Events, keys, the wheel's notches, the
+// on-screen keyboard's text), the tab's title, the sleep of a waiting point,
+// the tone, the workspace (its lock and storage), the note, and the page's
+// controls. The host's calls land here (src/host/web_host.cpp,
+// src/dos/host_storage.cpp, apps/vexilo_web.cpp).
 'use strict';
 
 var vexiloPage = (function () {
     const WorkspaceDir = '/workspace';
     const IconsDir = WorkspaceDir + '/ICONS';
+    const IconsDos = 'ICONS\\';      // the icon directory as the prompt starts with it
+    const MaxTypedName = 255;        // the prompt's text, the directory included
     const LockName = 'vexilo-workspace';
-    const WorkFileName = 'TempSprt.A#$';
-    const FlushDelayMs = 400;      // the work file: once the program has been waiting this long
-    const MaxCursorScale = 8;      // browsers refuse cursor images above 128 pixels
-    const IconBytes = 900;
+    const IconBytes = 900, RecordBytes = 901;
+    const MaxCursorPixels = 128;     // browsers refuse larger cursor images
     // A wheel step in the browser's legacy wheel units, which every step of a
     // notched wheel comes in whatever the system's scroll setting; also the
     // pixels of a step in Chromium, which is how far a trackpad must move.
@@ -25,52 +27,105 @@ var vexiloPage = (function () {
     const $ = id => document.getElementById(id);
     const canvas = $('screen');
     const context = canvas.getContext('2d', { alpha: false });
+    const frame = document.createElement('canvas');  // the 640×480 screen as presented
+    frame.width = vexiloLayout.Width;
+    frame.height = vexiloLayout.Height;
+    const frameContext = frame.getContext('2d', { alpha: false, willReadFrequently: true });
     const events = [];
     let running = false;
-    let scale = 1;                 // device pixels per screen pixel
+    let picture = vexiloLayout.picture(640, 480);  // in device pixels of the stage
+    let stageOrigin = { x: 0, y: 0 };               // the stage's place, device pixels of the page
     let cursorRows = [];
     let cursorCss = 'default';
     let cursorShown = false;
-    let buttonsHeld = 0;
     let waking = null;             // ends the program's current sleep
     const pageTitle = document.title;
     let programTitle = pageTitle;
     const consoleLines = [];
-    let partialLine = '';
+    const notes = [];              // what the note says, one sentence each
+
+    const storage = vexiloStorage.create(WorkspaceDir);
 
     // For the browser test and anyone curious: what the page has done.
-    const stats = { presents: 0, wakeups: 0, sleeping: false, sleepingIndefinitely: false, flushes: 0,
-                    flushFailures: 0, flushScheduled: false, flushesRunning: 0, ended: false, exitCode: null,
-                    get queued() { return events.length; } };
+    const stats = { presents: 0, wakeups: 0, sleeping: false, sleepingIndefinitely: false, ended: false,
+                    exitCode: null, started: false, textExpected: false,
+                    get queued() { return events.length; }, get storage() { return storage.stats; },
+                    get unstored() { return storage.unstored(); } };
 
-    function note(text) { $('note').textContent = text; }
+    // One line in the header (a click shows it whole), so that a long note
+    // never takes room from the screen.
+    function note(text, replace) {
+        if (replace) notes.length = 0;
+        if (text) notes.push(text);
+        $('note').textContent = notes.join(' ');
+        $('note').title = $('note').textContent;
+    }
 
     // ---- the canvas ----
 
+    // The screen fills the largest 4:3 area of the stage, in whole device
+    // pixels; the canvas holds it at k times 640×480, drawn nearest-neighbour,
+    // and the browser's smooth scaling makes the one reduction to the shown
+    // size, so every screen pixel stays a crisp block at any size.
     function layout() {
         const ratio = window.devicePixelRatio || 1;
-        const stage = $('stage');
-        scale = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / 640, stage.clientHeight * ratio / 480)));
-        canvas.style.width = (640 * scale / ratio) + 'px';
-        canvas.style.height = (480 * scale / ratio) + 'px';
+        const stage = $('stage').getBoundingClientRect();
+        stageOrigin = { x: Math.round(stage.left * ratio), y: Math.round(stage.top * ratio) };
+        picture = vexiloLayout.picture(stage.width * ratio, stage.height * ratio);
+        const left = stageOrigin.x + picture.x, top = stageOrigin.y + picture.y;
+        canvas.style.left = (left / ratio - stage.left) + 'px';
+        canvas.style.top = (top / ratio - stage.top) + 'px';
+        canvas.style.width = (picture.width / ratio) + 'px';
+        canvas.style.height = (picture.height / ratio) + 'px';
+        const width = picture.k * vexiloLayout.Width, height = picture.k * vexiloLayout.Height;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+            redraw();
+        }
         makeCursor(ratio);
     }
 
-    // The program's arrow at the canvas's integer scale, as a CSS cursor.
+    function redraw() {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+    }
+
+    function present(rgba) {
+        frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 640, 480), 0, 0);
+        redraw();
+        ++stats.presents;
+        if (!stats.firstPresentMs) stats.firstPresentMs = performance.now();
+        showTouchColour();
+        if (afterPresent) afterPresent();
+    }
+    let afterPresent = null;
+
+    // The program's arrow at the picture's scale, as a CSS cursor: drawn at
+    // the whole scale above it, then reduced as the picture is.
     function makeCursor(ratio) {
         if (cursorRows.length === 0) return;
-        const s = Math.min(scale, MaxCursorScale);
-        const image = document.createElement('canvas');
-        image.width = cursorRows[0].length * s;
-        image.height = cursorRows.length * s;
-        const g = image.getContext('2d');
+        const scale = picture.width / vexiloLayout.Width;
+        const k = Math.max(1, Math.ceil(scale));
+        const rows = cursorRows.length, columns = cursorRows[0].length;
+        const big = document.createElement('canvas');
+        big.width = columns * k;
+        big.height = rows * k;
+        const g = big.getContext('2d');
         cursorRows.forEach((row, y) => {
             for (let x = 0; x < row.length; ++x) {
                 if (row[x] === '.') continue;
                 g.fillStyle = row[x] === 'B' ? '#000' : '#fff';
-                g.fillRect(x * s, y * s, s, s);
+                g.fillRect(x * k, y * k, k, k);
             }
         });
+        const fit = Math.min(scale, MaxCursorPixels / Math.max(rows, columns));
+        const image = document.createElement('canvas');
+        image.width = Math.max(1, Math.round(columns * fit));
+        image.height = Math.max(1, Math.round(rows * fit));
+        const h = image.getContext('2d');
+        h.imageSmoothingQuality = 'high';
+        h.drawImage(big, 0, 0, image.width, image.height);
         const url = image.toDataURL();
         cursorCss = ratio === 1 ? `url(${url}) 0 0, default` : `image-set(url(${url}) ${ratio}x) 0 0, default`;
         canvas.style.cursor = cursorShown ? cursorCss : 'none';
@@ -90,7 +145,11 @@ var vexiloPage = (function () {
         document.body.classList.toggle('graphics', open);
         // The program's title belongs to its screen; without it the tab is the page's.
         document.title = open ? programTitle : pageTitle;
-        if (open) canvas.focus();
+        if (open) {
+            layout();
+            if (!stats.started) started();
+            if (document.activeElement !== $('typing')) canvas.focus({ preventScroll: true });
+        }
     }
 
     function setTitle(title) {
@@ -98,14 +157,9 @@ var vexiloPage = (function () {
         if (document.body.classList.contains('graphics')) document.title = title;
     }
 
-    function present(rgba) {
-        context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 640, 480), 0, 0);
-        ++stats.presents;
-    }
-
     // ---- input ----
 
-    // Event types as src/host/web_host.cpp reads them.
+    // Event types as src/host/web_host.cpp reads them (WebEvent).
     const KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5, Wheel = 6;
 
     function queue(event) {
@@ -115,39 +169,65 @@ var vexiloPage = (function () {
 
     function takeEvent() { return events.shift(); }
 
-    function canvasPoint(e) {
+    // A page position (CSS pixels) as the window layout maps it.
+    function screenPoint(clientX, clientY) {
         const ratio = window.devicePixelRatio || 1;
-        const r = canvas.getBoundingClientRect();
-        return [Math.max(0, Math.floor((e.clientX - r.left) * ratio)), Math.max(0, Math.floor((e.clientY - r.top) * ratio))];
+        return vexiloLayout.toScreen(picture, clientX * ratio - stageOrigin.x, clientY * ratio - stageOrigin.y);
     }
 
-    const buttonBits = { 0: 1, 1: 4, 2: 2 };
+    // The one place where a pointer's change becomes the host's events:
+    // buttons are DOM's bits (1 primary, 2 secondary, 4 middle), as the host's.
+    let held = 0;           // buttons the program has seen go down
+    let activePointer = null;
+    let touchButton = 1;    // what a finger or a pen is: the left button, or the right
+    function pointerTo(clientX, clientY, buttons) {
+        const p = screenPoint(clientX, clientY);
+        queue([Motion, p.x, p.y]);
+        for (const bit of [1, 2, 4]) {
+            if ((buttons & bit) && !(held & bit)) queue([ButtonDown, bit, p.x, p.y, p.outside ? 1 : 0]);
+            if (!(buttons & bit) && (held & bit)) queue([ButtonUp, bit, p.x, p.y, 0]);
+        }
+        held = buttons;
+    }
 
-    function onMouseDown(e) {
-        if (!running) return;
+    // A finger or a pen is one button, down while it touches; a mouse
+    // reports its buttons itself (a second button pressed during a drag
+    // comes as a move).
+    const buttonsOf = e => e.pointerType === 'mouse' ? e.buttons & 7 : (e.type === 'pointerdown' || e.type === 'pointermove') && e.buttons ? touchButton : 0;
+
+    function onPointerDown(e) {
+        if (!running || !e.isPrimary) return;
         e.preventDefault();
-        canvas.focus();
         startAudio();
-        const bit = buttonBits[e.button] || 0;
-        if (!bit) return;
-        buttonsHeld |= bit;
-        const [x, y] = canvasPoint(e);
-        queue([ButtonDown, bit << 16 | x, y, scale]);
+        if (stats.textExpected && e.pointerType !== 'mouse') $('typing').focus({ preventScroll: true });
+        else canvas.focus({ preventScroll: true });
+        if (activePointer === null) {
+            activePointer = e.pointerId;
+            canvas.setPointerCapture(e.pointerId);
+        }
+        if (e.pointerId === activePointer) pointerTo(e.clientX, e.clientY, buttonsOf(e));
     }
 
-    function onMouseUp(e) {
-        const bit = buttonBits[e.button] || 0;
-        if (!running || !(buttonsHeld & bit)) return;
-        buttonsHeld &= ~bit;
-        const [x, y] = canvasPoint(e);
-        queue([ButtonUp, bit << 16 | x, y, scale]);
+    function onPointerMove(e) {
+        if (!running || !e.isPrimary) return;
+        if (activePointer === null) {
+            // Hovering: only the position; buttons pressed elsewhere do not count.
+            if (e.pointerType === 'mouse') pointerTo(e.clientX, e.clientY, 0);
+            return;
+        }
+        if (e.pointerId !== activePointer) return;
+        const list = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+        const last = list.length > 0 ? list[list.length - 1] : e;
+        pointerTo(last.clientX, last.clientY, buttonsOf(e));
     }
 
-    // Outside the canvas only a drag that began on it moves the mouse.
-    function onMouseMove(e) {
-        if (!running || (e.target !== canvas && !buttonsHeld)) return;
-        const [x, y] = canvasPoint(e);
-        queue([Motion, x, y, scale]);
+    function onPointerUp(e) {
+        if (e.pointerId !== activePointer) return;
+        pointerTo(e.clientX, e.clientY, e.type === 'pointercancel' ? 0 : buttonsOf(e));
+        if (held === 0) {
+            activePointer = null;
+            if (canvas.hasPointerCapture(e.pointerId)) canvas.releasePointerCapture(e.pointerId);
+        }
     }
 
     // Adds a wheel's events up into whole notches, positive toward the user;
@@ -187,30 +267,37 @@ var vexiloPage = (function () {
         const notches = wheelNotches(e);
         if (notches === null) return;
         e.preventDefault();
-        if (notches !== 0) queue([Wheel, notches, 0, 0]);
+        if (notches !== 0) queue([Wheel, notches]);
     }
 
-    function onKeyDown(e) {
-        if (!running || e.isComposing) return;
-        if (e.target.closest && e.target.closest('dialog, input, button, select, textarea')) return;
+    // The key's codes through the hosts' table; 0 when it is the browser's.
+    function keyCodes(e) {
         const strings = Module._vexilo_key_strings();
         stringToUTF8(e.code || '', strings, 64);
         stringToUTF8(e.key || '', strings + 64, 64);
         const modifiers = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState('AltGraph') ? 4 : 0) |
-                          (e.getModifierState('NumLock') ? 8 : 0) | (e.shiftKey ? 16 : 0);
+                          (e.getModifierState('NumLock') ? 8 : 0) | (e.shiftKey ? 16 : 0) | (e.metaKey ? 32 : 0);
         const n = Module._vexilo_key_down(modifiers);
-        if (n === 0) return;  // the browser keeps the key's own meaning
+        if (n <= 0) return n;
+        const codes = Module._vexilo_key_codes() >> 2;
+        return [...HEAP32.subarray(codes, codes + n)];
+    }
+
+    function queueCode(c) { queue(c & 0x100 ? [ExtendedKey, c & 0xFF] : [KeyCode, c]); }
+
+    function onKeyDown(e) {
+        if (!running || e.isComposing || e.keyCode === 229) return;  // an input method's keys end as text
+        const typing = e.target === $('typing');
+        if (!typing && e.target.closest && e.target.closest('dialog, input, button, select, textarea')) return;
+        const codes = keyCodes(e);
+        if (codes === 0) return;  // the browser keeps the key's own meaning
         e.preventDefault();
         startAudio();
-        if (n < 0) {
+        if (codes < 0) {
             if (!e.repeat) toggleFullscreen();
             return;
         }
-        const codes = Module._vexilo_key_codes() >> 2;
-        for (let i = 0; i < n; ++i) {
-            const c = HEAP32[codes + i];
-            queue(c & 0x100 ? [ExtendedKey, c & 0xFF, 0, 0] : [KeyCode, c, 0, 0]);
-        }
+        codes.forEach(queueCode);
     }
 
     function toggleFullscreen() {
@@ -218,22 +305,103 @@ var vexiloPage = (function () {
         else $('stage').requestFullscreen().catch(() => {});
     }
 
+    // The on-screen keyboard: an off-screen text input, focused while the
+    // program waits for typed text. Keys with a keyboard come as keydown
+    // above; what a touch keyboard or an input method inserts comes here.
+    const TypingFiller = '\u00a0\u00a0\u00a0\u00a0';  // so that Backspace has something to delete
+    function onTypingInput(e) {
+        const field = e.target;
+        if (e.inputType === 'deleteContentBackward') queueCode(8);
+        else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') queueCode(13);
+        else if (e.data) for (const c of e.data) for (const code of cp437Codes(c)) queueCode(code);
+        field.value = TypingFiller;
+    }
+    function cp437Codes(c) {
+        if (c === '\n' || c === '\r') return [13];
+        const code = c.codePointAt(0);
+        return code >= 32 && code <= 126 ? [code] : [];
+    }
+    function onTypingBeforeInput(e) {
+        if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+            e.preventDefault();
+            queueCode(13);
+        }
+    }
+
+    function expectText(expected) {
+        stats.textExpected = expected;
+        const field = $('typing');
+        if (expected) {
+            field.value = TypingFiller;
+            field.focus({ preventScroll: true });
+        } else if (document.activeElement === field) {
+            canvas.focus({ preventScroll: true });
+        }
+    }
+
     // A waiting point's sleep: until ms pass (never when ms < 0) or, when
     // wakeOnInput, until an input event is queued.
     function sleep(ms, wakeOnInput, resolve) {
         let timer = null;
-        const done = () => {
+        const over = () => {
             if (timer !== null) clearTimeout(timer);
             waking = null;
             stats.sleeping = stats.sleepingIndefinitely = false;
             ++stats.wakeups;
             resolve();
         };
-        if (wakeOnInput && events.length > 0) return done();
+        if (wakeOnInput && events.length > 0) return over();
         stats.sleeping = true;
         stats.sleepingIndefinitely = ms < 0 && wakeOnInput;
-        if (wakeOnInput) waking = done;
-        if (ms >= 0) timer = setTimeout(done, ms);
+        if (wakeOnInput) waking = over;
+        if (ms >= 0) timer = setTimeout(over, ms);
+    }
+
+    // ---- touch: which button a finger is ----
+
+    function setTouchButton(bit) {
+        touchButton = bit;
+        const b = $('touch-button');
+        b.setAttribute('aria-pressed', bit === 2 ? 'true' : 'false');
+        b.querySelector('.which').textContent = bit === 2 ? 'right' : 'left';
+        showTouchColour();
+    }
+
+    // In the editor the swatch beside the control shows the colour a touch
+    // paints with, as the editor's own colour box shows it.
+    function showTouchColour() {
+        const swatch = $('touch-colour');
+        const marks = editorMarks();
+        if (!marks || !editorShown(marks)) {
+            swatch.style.background = 'transparent';
+            return;
+        }
+        const [x, y] = touchButton === 2 ? marks.right : marks.left;
+        const d = frameContext.getImageData(x, y, 1, 1).data;
+        swatch.style.background = `rgb(${d[0]}, ${d[1]}, ${d[2]})`;
+    }
+
+    let marksCache = null;
+    function editorMarks() {
+        if (marksCache || !Module._vexilo_editor_marks) return marksCache;
+        const p = Module._vexilo_editor_marks() >> 2;
+        const n = HEAP32.subarray(p, p + 36);
+        marksCache = { swatches: [], left: [n[32], n[33]], right: [n[34], n[35]] };
+        for (let i = 0; i < 16; ++i) marksCache.swatches.push([n[2 * i], n[2 * i + 1]]);
+        return marksCache;
+    }
+
+    function editorShown(marks) {
+        const colours = shownColours();
+        return marks.swatches.every(([x, y], slot) => {
+            const d = frameContext.getImageData(x, y, 1, 1).data;
+            return d[0] === colours[slot * 3] && d[1] === colours[slot * 3 + 1] && d[2] === colours[slot * 3 + 2];
+        });
+    }
+
+    function shownColours() {
+        const p = Module._vexilo_shown_colours();
+        return HEAPU8.slice(p, p + 48);
     }
 
     // ---- the tone ----
@@ -275,85 +443,76 @@ var vexiloPage = (function () {
     // ---- the workspace ----
 
     let releaseLock = null;
-    let flushChain = Promise.resolve(true);
-    let flushTimer = null;
-    let flushedSignature = '';   // what the last scheduled flush will have written
+
+    // One tab at a time has the workspace: the lock is asked for at once, and
+    // the stored files are read while the program compiles. A second tab
+    // waits, saying why, and starts when the first one closes.
+    const lockHeld = new Promise(resolve => {
+        if (!navigator.locks) {
+            note('This browser cannot lock the workspace: keep Vexilo open in one tab only.');
+            return resolve();
+        }
+        let waited = false;
+        const take = lock => {
+            if (!lock) return false;
+            if (waited) document.body.classList.remove('other-tab');
+            resolve();
+            return new Promise(release => { releaseLock = release; });
+        };
+        navigator.locks.request(LockName, { ifAvailable: true }, lock => {
+            if (lock) return take(lock);
+            waited = true;
+            document.body.classList.add('other-tab');
+            navigator.locks.request(LockName, take);
+            return undefined;
+        });
+    });
+    const stored = lockHeld.then(() => storage.load()).catch(err => {
+        note('The browser keeps no storage for this page: nothing will outlast the tab.');
+        console.warn(err);
+        return null;
+    });
+
+    const recoveryFiles = () => iconFiles().filter(n => /^RECOVER\d+\.ico$/i.test(n));
+    let recoveriesBefore = [];
 
     const workspace = {
         locked: false,
 
+        // Puts the stored files in place, the demo on a first visit, and makes
+        // the workspace the current directory.
         async open() {
-            FS.mkdir(WorkspaceDir);
-            FS.mount(IDBFS, {}, WorkspaceDir);
-            const loaded = await new Promise(resolve => FS.syncfs(true, err => resolve(!err)));
-            if (!loaded) note('The browser keeps no storage for this page: nothing will outlast the tab.');
-            const firstVisit = !FS.analyzePath(WorkspaceDir + '/VEXILO.CFG').exists;
-            if (firstVisit) copyTree('/demo', WorkspaceDir);
-            FS.chdir(WorkspaceDir);
-            // A first visit's demo reaches IndexedDB with the first flush.
-            flushedSignature = firstVisit ? '' : signature();
-        },
-
-        // Held until unlock or the tab goes: one page at a time has the workspace.
-        lock() {
-            if (!navigator.locks) {
-                note('This browser cannot lock the workspace: keep Vexilo open in one tab only.');
-                workspace.locked = true;
-                return Promise.resolve(true);
+            const entries = await stored;
+            workspace.locked = true;
+            if (entries) {
+                storage.mount(FS, entries);
+            } else {
+                FS.mkdir(WorkspaceDir);
             }
-            return new Promise(resolve => {
-                navigator.locks.request(LockName, { ifAvailable: true }, lock => {
-                    if (!lock) return resolve(false);
-                    workspace.locked = true;
-                    resolve(true);
-                    return new Promise(release => { releaseLock = release; });
-                });
-            });
+            if (!FS.analyzePath(WorkspaceDir + '/VEXILO.CFG').exists) copyTree('/demo', WorkspaceDir);
+            FS.chdir(WorkspaceDir);
+            recoveriesBefore = recoveryFiles();
         },
 
+        unstored: () => workspace.locked && storage.unstored(),
+
+        async store() {
+            if (!workspace.locked) return true;
+            const ok = await storage.store();
+            if (!ok) note('The browser did not store the last change (' + storage.stats.lastError + '); it is kept here and tried again.');
+            return ok;
+        },
+
+        // After Quit: what the program left is stored before another tab may
+        // take the workspace.
         unlock() {
-            workspace.flush().then(() => {
+            workspace.store().then(() => {
                 workspace.locked = false;
                 if (releaseLock) releaseLock();
                 releaseLock = null;
             });
         },
-
-        // Every file to IndexedDB, one flush after the other. Only the page
-        // that holds the lock writes there: a second tab touches nothing.
-        flush() {
-            if (flushTimer !== null) clearTimeout(flushTimer);
-            flushTimer = null;
-            stats.flushScheduled = false;
-            flushedSignature = signature();
-            ++stats.flushesRunning;
-            flushChain = flushChain.then(() => new Promise(resolve => {
-                if (!workspace.locked) return resolve(true);
-                FS.syncfs(false, err => {
-                    if (err) ++stats.flushFailures;
-                    else ++stats.flushes;
-                    resolve(!err);
-                });
-            })).then(ok => { --stats.flushesRunning; return ok; });
-            return flushChain;
-        },
     };
-
-    // Names, sizes and times of every file: what a flush would have to write.
-    function signature() {
-        const parts = [];
-        const walk = dir => {
-            for (const name of FS.readdir(dir)) {
-                if (name === '.' || name === '..') continue;
-                const path = dir + '/' + name;
-                const st = FS.stat(path);
-                if (FS.isDir(st.mode)) walk(path);
-                parts.push(path + ':' + st.size + ':' + st.mtime.getTime());
-            }
-        };
-        walk(WorkspaceDir);
-        return parts.join('|');
-    }
 
     function copyTree(from, to) {
         for (const name of FS.readdir(from)) {
@@ -368,27 +527,39 @@ var vexiloPage = (function () {
         }
     }
 
-    // At every waiting point: a change since the last flush (the work file
-    // as the program edits the library) is flushed once the program has
-    // been waiting a while, so closing the tab loses at most that moment.
-    function waiting() {
-        if (!workspace.locked) return;
-        const now = signature();
-        if (now === flushedSignature && flushTimer === null) return;
-        if (flushTimer !== null && now === pendingSignature) return;
-        pendingSignature = now;
-        if (flushTimer !== null) clearTimeout(flushTimer);
-        stats.flushScheduled = true;
-        flushTimer = setTimeout(() => workspace.flush(), FlushDelayMs);
+    // The program's screen is up: start-up is over, and a recovery file it
+    // made is told, with its reason.
+    function started() {
+        stats.started = true;
+        const made = recoveryFiles().filter(n => !recoveriesBefore.includes(n));
+        for (const name of made) {
+            recoveryNotes.push(name);
+            note(`Unsaved icons of your last visit are in ${name}.`);
+        }
+        startupLines.splice(0).forEach(printError);
     }
-    let pendingSignature = '';
+    const recoveryNotes = [];
 
-    // ---- the end ----
+    // ---- the console ----
 
     function print(text) {
-        for (const line of (partialLine + text).split('\n')) consoleLines.push(line.replace(/\r$/, ''));
-        partialLine = '';
+        for (const line of text.split('\n')) consoleLines.push(line.replace(/\r$/, ''));
     }
+
+    // The program's own lines on standard error say what was not done and
+    // why; they go to the note. A recovery at start-up the page says in its
+    // own words, so the lines of start-up wait until it is known.
+    const startupLines = [];
+    function printError(text) {
+        console.warn(text);
+        const line = text.replace(/^vexilo: /, '').trim();
+        if (line === '') return;
+        if (!stats.started) return startupLines.push(line);
+        if (recoveryNotes.some(name => line.includes(name))) return;
+        note(line.charAt(0).toUpperCase() + line.slice(1) + (/[.!?]$/.test(line) ? '' : '.'));
+    }
+
+    // ---- the end ----
 
     function ended(code, failure) {
         running = false;
@@ -411,38 +582,49 @@ var vexiloPage = (function () {
 
     function iconFiles() {
         if (!FS.analyzePath(IconsDir).exists) return [];
-        return FS.readdir(IconsDir).filter(n => n !== '.' && n !== '..' && FS.isFile(FS.stat(IconsDir + '/' + n).mode)).sort();
+        return FS.readdir(IconsDir).filter(n => n !== '.' && n !== '..' && FS.isFile(FS.stat(IconsDir + '/' + n).mode))
+            .sort(vexiloDownloads.naturalCompare);
     }
 
-    function safeName(name) {
-        const base = name.split(/[\\/]/).pop().replace(/[\u0000-\u001f]/g, '_');
-        return base === '' || base === '.' || base === '..' ? '' : base;
+    // Why the program could not load a file of this name, or '' when it can:
+    // the name must be typed at the prompt after the icon directory.
+    function nameProblem(name) {
+        if (!/\.ico$/i.test(name)) return 'the name does not end in .ico';
+        if (/[^\x20-\x7e]/.test(name)) return 'the name has characters that cannot be typed at the prompt (only ASCII 32\u2013126)';
+        if (/[\\/]/.test(name)) return 'the name has a \\ or a /, which the prompt takes for directories';
+        if (IconsDos.length + name.length > MaxTypedName)
+            return `the name is longer than the prompt takes after ${IconsDos} (${MaxTypedName - IconsDos.length} characters)`;
+        return '';
     }
 
     async function addIconFiles(files) {
         const added = [], refused = [];
         for (const file of files) {
-            const name = safeName(file.name);
-            if (name === '' || file.size === 0 || file.size % IconBytes !== 0) {
-                refused.push(file.name);
+            const problem = nameProblem(file.name);
+            if (problem) {
+                refused.push(`${file.name}: ${problem}`);
+                continue;
+            }
+            if (file.size === 0 || file.size % IconBytes !== 0) {
+                refused.push(`${file.name}: not an icon file (a whole number of 900-byte records)`);
                 continue;
             }
             // The program matches names without regard to case: one file per name.
-            const same = iconFiles().find(n => n.toUpperCase() === name.toUpperCase());
+            const same = iconFiles().find(n => n.toUpperCase() === file.name.toUpperCase());
             if (same && !window.confirm(`Replace ${same} in ICONS?`)) continue;
-            FS.writeFile(IconsDir + '/' + (same || name), new Uint8Array(await file.arrayBuffer()));
-            added.push(same || name);
+            FS.writeFile(IconsDir + '/' + (same || file.name), new Uint8Array(await file.arrayBuffer()));
+            added.push(same || file.name);
         }
-        if (added.length > 0) await workspace.flush();
+        if (added.length > 0) await workspace.store();
         const parts = [];
         if (added.length > 0) parts.push('Added to ICONS: ' + added.join(', ') + '.');
-        if (refused.length > 0) parts.push('Not icon files (a whole number of 900-byte records): ' + refused.join(', ') + '.');
-        note(parts.join(' '));
+        if (refused.length > 0) parts.push('Not added: ' + refused.join('; ') + '.');
+        note(parts.join(' '), true);
     }
 
-    function download(name, bytes) {
+    function download(name, blob) {
         const link = document.createElement('a');
-        link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        link.href = URL.createObjectURL(blob);
         link.download = name;
         document.body.appendChild(link);
         link.click();
@@ -450,45 +632,17 @@ var vexiloPage = (function () {
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
 
-    // A zip of stored (uncompressed) entries: icon files compress little
-    // enough that a deflater is not worth its weight here.
-    function zip(entries) {
-        const crcTable = new Uint32Array(256).map((_, n) => {
-            let c = n;
-            for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-            return c >>> 0;
-        });
-        const crc32 = bytes => {
-            let c = 0xFFFFFFFF;
-            for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
-            return (c ^ 0xFFFFFFFF) >>> 0;
-        };
-        const chunks = [], central = [];
-        let offset = 0;
-        const header = (size, fill) => { const b = new Uint8Array(size); fill(new DataView(b.buffer)); return b; };
-        for (const entry of entries) {
-            const bytes = entry.bytes;
-            const nameBytes = new TextEncoder().encode(entry.name);
-            const crc = crc32(bytes);
-            const local = header(30, v => {
-                v.setUint32(0, 0x04034b50, true); v.setUint16(4, 20, true); v.setUint16(6, 0x0800, true);
-                v.setUint32(14, crc, true); v.setUint32(18, bytes.length, true); v.setUint32(22, bytes.length, true);
-                v.setUint16(26, nameBytes.length, true);
-            });
-            central.push(header(46, v => {
-                v.setUint32(0, 0x02014b50, true); v.setUint16(4, 20, true); v.setUint16(6, 20, true);
-                v.setUint16(8, 0x0800, true); v.setUint32(16, crc, true); v.setUint32(20, bytes.length, true);
-                v.setUint32(24, bytes.length, true); v.setUint16(28, nameBytes.length, true); v.setUint32(42, offset, true);
-            }), nameBytes);
-            chunks.push(local, nameBytes, bytes);
-            offset += local.length + nameBytes.length + bytes.length;
-        }
-        const centralSize = central.reduce((n, c) => n + c.length, 0);
-        const end = header(22, v => {
-            v.setUint32(0, 0x06054b50, true); v.setUint16(8, entries.length, true); v.setUint16(10, entries.length, true);
-            v.setUint32(12, centralSize, true); v.setUint32(16, offset, true);
-        });
-        return new Blob([...chunks, ...central, end]);
+    const fileBytes = name => FS.readFile(IconsDir + '/' + name);
+    const fileTime = name => FS.stat(IconsDir + '/' + name).mtime.getTime();
+
+    // The selected icon's picture from the work file, or null.
+    function selectedIcon() {
+        const n = Module._vexilo_selected_icon ? Module._vexilo_selected_icon() : 0;
+        const work = WorkspaceDir + '/TempSprt.A#$';
+        if (n < 1 || !FS.analyzePath(work).exists) return null;
+        const bytes = FS.readFile(work);
+        if (n * RecordBytes > bytes.length) return null;
+        return { n, pixels: bytes.slice((n - 1) * RecordBytes, (n - 1) * RecordBytes + IconBytes) };
     }
 
     function openDownloads() {
@@ -499,34 +653,62 @@ var vexiloPage = (function () {
             const b = document.createElement('button');
             b.type = 'button';
             b.textContent = label;
-            b.addEventListener('click', () => { action(); $('downloads').close(); });
+            b.addEventListener('click', async () => {
+                $('downloads').close();
+                try {
+                    await action();
+                } catch (err) {
+                    note('The download failed: ' + (err && err.message || err) + '.', true);
+                }
+            });
             const li = document.createElement('li');
             li.appendChild(b);
             list.appendChild(li);
+            return li;
         };
+        const icon = selectedIcon();
+        if (icon)
+            item(`Icon ${icon.n}, the selected one, as a Windows icon (vexilo-icon-${icon.n}.ico)`, async () =>
+                download(`vexilo-icon-${icon.n}.ico`, await vexiloDownloads.windowsIcon(icon.pixels, shownColours())));
         if (files.length > 1)
             item(`All ${files.length} icon files (ICONS.zip)`, () =>
-                download('ICONS.zip', zip(files.map(n => ({ name: 'ICONS/' + n, bytes: FS.readFile(IconsDir + '/' + n) })))));
+                download('ICONS.zip', vexiloDownloads.zip(files.map(n => ({ name: 'ICONS/' + n, bytes: fileBytes(n), mtime: fileTime(n) })))));
         for (const name of files) {
-            const icons = Math.max(0, FS.stat(IconsDir + '/' + name).size / IconBytes - 1);
-            item(`${name} (${Math.floor(icons)} icon${icons === 1 ? '' : 's'})`, () => download(name, FS.readFile(IconsDir + '/' + name)));
+            const icons = Math.max(0, Math.floor(FS.stat(IconsDir + '/' + name).size / IconBytes) - 1);
+            const li = item(`${name} (${icons} icon${icons === 1 ? '' : 's'})`,
+                            () => download(name, new Blob([fileBytes(name)], { type: 'application/octet-stream' })));
+            if (icons > 0) {
+                const base = name.replace(/\.ico$/i, '');
+                const b = document.createElement('button');
+                b.type = 'button';
+                b.className = 'pngs';
+                b.textContent = `one PNG per icon (${base}-png.zip)`;
+                b.addEventListener('click', async () => {
+                    $('downloads').close();
+                    download(`${base}-png.zip`, await vexiloDownloads.pngsOf(name, fileBytes(name), shownColours(), fileTime(name)));
+                });
+                li.append(' \u00b7 ', b);
+            }
         }
         if (files.length === 0) list.textContent = 'ICONS holds no files yet.';
         $('downloads').showModal();
     }
 
     function start() {
+        // The stage changes with the window, and with the header when its note grows.
         window.addEventListener('resize', layout);
-        canvas.addEventListener('mousedown', onMouseDown);
+        if (window.ResizeObserver) new ResizeObserver(layout).observe($('stage'));
+        canvas.addEventListener('pointerdown', onPointerDown);
+        canvas.addEventListener('pointermove', onPointerMove);
+        canvas.addEventListener('pointerup', onPointerUp);
+        canvas.addEventListener('pointercancel', onPointerUp);
+        canvas.addEventListener('lostpointercapture', onPointerUp);
         canvas.addEventListener('contextmenu', e => e.preventDefault());
         canvas.addEventListener('wheel', onWheel, { passive: false });
-        window.addEventListener('mouseup', onMouseUp);
-        window.addEventListener('mousemove', onMouseMove);
         window.addEventListener('keydown', onKeyDown);
-        // Hidden soon means closed: what is still waiting for its flush goes now.
-        document.addEventListener('visibilitychange', () => {
-            if (document.visibilityState === 'hidden' && flushTimer !== null) workspace.flush();
-        });
+        $('typing').addEventListener('beforeinput', onTypingBeforeInput);
+        $('typing').addEventListener('input', onTypingInput);
+        $('note').addEventListener('click', () => $('note').classList.toggle('whole'));
         $('add').addEventListener('click', e => { e.currentTarget.blur(); $('add-files').click(); });
         $('add-files').addEventListener('change', e => {
             const files = [...e.target.files];
@@ -534,15 +716,25 @@ var vexiloPage = (function () {
             addIconFiles(files);
         });
         $('download').addEventListener('click', e => { e.currentTarget.blur(); openDownloads(); });
+        $('touch-button').addEventListener('click', e => {
+            e.currentTarget.blur();
+            setTouchButton(touchButton === 1 ? 2 : 1);
+        });
+        // Installed, it starts without a network.
+        if ('serviceWorker' in navigator && location.protocol !== 'file:')
+            navigator.serviceWorker.register('service_worker.js').catch(() => {});
         running = true;
         layout();
     }
 
     start();
-    return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, waiting, tone, setTitle, ended,
-             workspace, stats, print, wheelCounter, layout: () => ({ scale }) };
+    return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, tone, setTitle, ended, expectText,
+             workspace, stats, print, printError, wheelCounter, nameProblem, storage,
+             layout: () => Object.assign({ ratio: window.devicePixelRatio || 1 }, picture),
+             frame: () => frame, onNextPresent: f => { afterPresent = () => { afterPresent = null; f(); }; },
+             setTouchButton };
 })();
 
 Module['print'] = text => vexiloPage.print(text);
-Module['printErr'] = text => console.warn(text);
+Module['printErr'] = text => vexiloPage.printError(text);
 Module['onAbort'] = what => vexiloPage.ended(70, String(what));

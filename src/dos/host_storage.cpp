@@ -12,10 +12,10 @@
 #include <emscripten.h>
 
 // The page's side, in web/vexilo_page.js. True when this page holds the
-// workspace's lock:
-EM_ASYNC_JS(int, web_lock_workspace, (), { return (await vexiloPage.workspace.lock()) ? 1 : 0; });
-// Resolves once every file is in IndexedDB; false when that failed.
-EM_ASYNC_JS(int, web_flush_workspace, (), { return (await vexiloPage.workspace.flush()) ? 1 : 0; });
+// workspace's lock (it takes it before the program starts):
+EM_JS(int, web_workspace_locked, (), { return vexiloPage.workspace.locked ? 1 : 0; });
+// Resolves once every change is in IndexedDB; false when that failed.
+EM_ASYNC_JS(int, web_store_workspace, (), { return (await vexiloPage.workspace.store()) ? 1 : 0; });
 EM_JS(void, web_unlock_workspace, (), { vexiloPage.workspace.unlock(); });
 #endif
 
@@ -28,7 +28,7 @@ int realFlushData(int fd) { return ::fdatasync(fd); }
 
 #ifdef __EMSCRIPTEN__
 int realFlushDirectory(int) {
-    if (web_flush_workspace()) return 0;
+    if (web_store_workspace()) return 0;
     errno = EIO;
     return -1;
 }
@@ -69,14 +69,14 @@ int syncDirectory(int fd) { return storageCalls().flushDirectory(fd); }
 
 // One page is one process: the lock is the workspace's, whichever file asks.
 int lockExclusive(int) {
-    if (web_lock_workspace()) return 0;
+    if (web_workspace_locked()) return 0;
     errno = EWOULDBLOCK;
     return -1;
 }
 
 int lockExclusiveAgain(int) { return 0; }
 
-// The page flushes what the program left (the work file erased at Quit)
+// The page stores what the program left (the work file erased at Quit)
 // before another tab may take the workspace.
 void unlockExclusive(int) { web_unlock_workspace(); }
 

@@ -1,9 +1,10 @@
 // The calls by which files are written durably and put in place, in one seam.
 //
 // Natively they are plain POSIX calls. In a web page (Emscripten) the files
-// live in memory: flock there always succeeds, so the exclusive lock is a
-// Web Lock held for the page's lifetime, and fsync does nothing, so making
-// files durable is a flush of the in-memory files to IndexedDB.
+// live in memory: flock there always succeeds, so the exclusive lock is the
+// Web Lock that the page took before the program started, and fsync does
+// nothing, so making files durable is storing the changed parts of the
+// in-memory files in IndexedDB.
 //
 // The safe write (safe_file.h), the work file's creation and the saved mark
 // reach the file system's writes, flushes, links, renames and removals only

@@ -15,17 +15,20 @@ EM_JS(void, web_set_cursor_shape, (const char* rows), { vexiloPage.setCursorShap
 EM_JS(void, web_show_display, (int open), { vexiloPage.showDisplay(!!open); });
 EM_JS(void, web_present, (const uint8_t* rgba), { vexiloPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4)); });
 EM_JS(void, web_show_cursor, (int visible), { vexiloPage.showCursor(!!visible); });
+// The next queued event: its type (0: none) and four numbers in out.
 EM_JS(int, web_take_event, (int* out), {
     const e = vexiloPage.takeEvent();
     if (!e) return 0;
-    HEAP32[out >> 2] = e[1];
-    HEAP32[(out >> 2) + 1] = e[2];
-    HEAP32[(out >> 2) + 2] = e[3];
+    for (let i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = e[i + 1] | 0;
     return e[0];
 });
-EM_JS(void, web_waiting, (), { vexiloPage.waiting(); });
+// Whether a change of the workspace is not yet in the browser's storage;
+// then stores it and resolves once the transaction is complete.
+EM_JS(int, web_unstored, (), { return vexiloPage.workspace.unstored() ? 1 : 0; });
+EM_ASYNC_JS(void, web_store, (), { await vexiloPage.workspace.store(); });
 EM_JS(void, web_tone, (int hz), { vexiloPage.tone(hz); });
 EM_JS(void, web_set_title, (const char* title), { vexiloPage.setTitle(UTF8ToString(title)); });
+EM_JS(void, web_expect_text, (int expected), { vexiloPage.expectText(!!expected); });
 // Resolves after ms (never when ms < 0), or as soon as an input event is
 // queued when wakeOnInput.
 EM_ASYNC_JS(void, web_sleep, (int ms, int wakeOnInput), {
@@ -36,9 +39,6 @@ namespace vexilo {
 
 namespace {
 
-// The queue's event types, as web/vexilo_page.js pushes them.
-enum EventType { NoEvent = 0, KeyCode = 1, ExtendedKey = 2, Motion = 3, ButtonDown = 4, ButtonUp = 5, Wheel = 6 };
-
 uint32_t rgbaFrame[ScreenWidth * ScreenHeight];
 
 // The strings of a key event, written here by the page before it calls
@@ -46,6 +46,15 @@ uint32_t rgbaFrame[ScreenWidth * ScreenHeight];
 // gives back.
 char keyStrings[128];
 int keyCodes[8];
+
+uint16_t screenX(int x) { return static_cast<uint16_t>(std::clamp(x, 0, ScreenWidth - 1)); }
+uint16_t screenY(int y) { return static_cast<uint16_t>(std::clamp(y, 0, ScreenHeight - 1)); }
+
+// What is shown must already be stored: a reload right after loses nothing.
+// A store the browser refuses is told on the page; the program goes on.
+void storeChanges() {
+    if (web_unstored()) web_store();
+}
 
 }  // namespace
 
@@ -69,33 +78,42 @@ void WebHost::closeDisplay() {
 
 uint64_t WebHost::nowMs() { return static_cast<uint64_t>(emscripten_get_now()); }
 
-bool WebHost::takeEvent(int type, int a, int b, int scale) {
-    const Layout layout{std::max(scale, 1), 0, 0};
-    switch (type) {
-    case KeyCode:
-        keys.push(static_cast<uint8_t>(a));
+// The one place where the page's events become the host's input.
+bool WebHost::takeEvent(const WebEvent& e) {
+    switch (e.type) {
+    case WebEvent::KeyCode:
+        keys.push(static_cast<uint8_t>(e.a));
         ++inputSerial;
         return false;
-    case ExtendedKey:
-        keys.pushExtended(static_cast<uint8_t>(a));
+    case WebEvent::ExtendedKey:
+        keys.pushExtended(static_cast<uint8_t>(e.a));
         ++inputSerial;
         return false;
-    case Motion:
+    case WebEvent::Motion:
         ++inputSerial;
         if (mouse.buttons == 0) {
-            windowToScreen(layout, a, b, mouse.x, mouse.y);
+            mouse.x = screenX(e.a);
+            mouse.y = screenY(e.b);
             return false;
         }
-        windowToScreen(layout, a, b, motionX_, motionY_);
+        motionX_ = screenX(e.a);
+        motionY_ = screenY(e.b);
         motionPending_ = true;
         stepPendingMotion();
         return true;
-    case ButtonDown:
-    case ButtonUp: {
-        uint16_t bit = static_cast<uint16_t>(a >> 16);
-        windowToScreen(layout, a & 0xFFFF, b, mouse.x, mouse.y);
+    case WebEvent::ButtonDown:
+    case WebEvent::ButtonUp: {
+        const uint16_t bit = static_cast<uint16_t>(e.a & 7);
+        if (e.type == WebEvent::ButtonDown && e.d) ignoredButtons_ |= bit;
+        if (ignoredButtons_ & bit) {
+            // A press that began outside the picture does nothing, nor does its release.
+            if (e.type == WebEvent::ButtonUp) ignoredButtons_ = static_cast<uint16_t>(ignoredButtons_ & ~bit);
+            return false;
+        }
+        mouse.x = screenX(e.b);
+        mouse.y = screenY(e.c);
         motionPending_ = false;
-        if (type == ButtonDown)
+        if (e.type == WebEvent::ButtonDown)
             mouse.buttons |= bit;
         else
             mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
@@ -103,10 +121,10 @@ bool WebHost::takeEvent(int type, int a, int b, int scale) {
         // A press and its release taken in one go would never be seen down.
         return true;
     }
-    case Wheel:
+    case WebEvent::Wheel:
         // Whole notches toward the user: the page has already added up the
         // browser's deltas into steps.
-        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + a, INT32_MIN, INT32_MAX));
+        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + e.a, INT32_MIN, INT32_MAX));
         ++inputSerial;
         return false;
     default: return false;
@@ -123,9 +141,9 @@ bool WebHost::stepPendingMotion() {
 
 void WebHost::takePendingEvents() {
     if (motionPending_) return;
-    int args[3];
+    int args[4];
     while (int type = web_take_event(args))
-        if (takeEvent(type, args[0], args[1], args[2])) break;
+        if (takeEvent({type, args[0], args[1], args[2], args[3]})) break;
 }
 
 void WebHost::pump() {
@@ -150,6 +168,7 @@ int WebHost::presentIfDue(const Frame& frame) {
     uint64_t now = nowMs();
     if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
         return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
+    storeChanges();
     TargetColours colours{};
     for (int i = 0; i < 16; ++i) {
         // Bytes R, G, B, A in memory, as ImageData wants them.
@@ -162,16 +181,18 @@ int WebHost::presentIfDue(const Frame& frame) {
                 {false, 0, 0}, false);
     web_present(reinterpret_cast<const uint8_t*>(rgbaFrame));
     ++presents_;
-    lastPresentMs_ = now;
+    lastPresentMs_ = nowMs();
     shownValid_ = true;
     shownVersion_ = frame.version;
     return -1;
 }
 
 void WebHost::wait(const Frame& frame, int maxMs) {
+    // Stored before the next input is taken, shown or not (a Save may change
+    // nothing on the screen).
+    storeChanges();
     int due = presentIfDue(frame);
     if (stepPendingMotion()) return;
-    web_waiting();
     // Only a held button makes time matter to the program (its command
     // repeats); with none held nothing is due until input arrives, so the
     // page sleeps without a timer and an idle tab runs no code at all.
@@ -210,6 +231,8 @@ void WebHost::setTitle(std::string_view title) {
     web_set_title(title_.c_str());
 }
 
+void WebHost::expectTypedText(bool expected) { web_expect_text(expected ? 1 : 0); }
+
 }  // namespace vexilo
 
 extern "C" {
@@ -220,15 +243,20 @@ EMSCRIPTEN_KEEPALIVE int* vexilo_key_codes() { return vexilo::keyCodes; }
 // Called by the page inside its keydown handler, so that the page knows
 // whether to keep the browser's own meaning of the key, and may toggle
 // full screen within the user's gesture. modifiers: bit 0 Ctrl, 1 Alt,
-// 2 AltGraph, 3 NumLock, 4 Shift. Returns how many codes to type (in keyCodes: a
-// byte, or 0x100 | scan code for an extended key), -1 for full screen,
-// 0 when the key means nothing to the program.
+// 2 AltGraph, 3 NumLock, 4 Shift, 5 Meta. Returns how many codes to type
+// (in keyCodes: a byte, or 0x100 | scan code for an extended key), -1 for
+// full screen, 0 when the key means nothing to the program.
 EMSCRIPTEN_KEEPALIVE int vexilo_key_down(int modifiers) {
     using namespace vexilo;
     keyStrings[63] = keyStrings[127] = '\0';
-    DomKeyDown k = mapDomKeyDown(keyStrings, keyStrings + 64,
-                                 {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                                  (modifiers & 8) != 0, (modifiers & 16) != 0});
+    DomModifiers m;
+    m.ctrl = (modifiers & 1) != 0;
+    m.alt = (modifiers & 2) != 0;
+    m.altGraph = (modifiers & 4) != 0;
+    m.numLock = (modifiers & 8) != 0;
+    m.shift = (modifiers & 16) != 0;
+    m.meta = (modifiers & 32) != 0;
+    DomKeyDown k = mapDomKeyDown(keyStrings, keyStrings + 64, m);
     switch (k.key.kind) {
     case DosKey::ToggleFullscreen: return -1;
     case DosKey::Plain: keyCodes[0] = k.key.code; return 1;

@@ -1,0 +1,29 @@
+// Keeps the page's files, so that the page starts without a network once it
+// has been visited, and installed it runs as a program of its own. Each
+// build names its own cache (scripts/web writes the version below from the
+// files' contents): a new build's files replace the old ones together, at
+// the next visit, never one file of each.
+'use strict';
+
+const Version = 'VEXILO_SITE_VERSION';
+const Cache = 'vexilo-' + Version;
+const Files = ['./', 'index.html', 'vexilo.js', 'vexilo.wasm', 'favicon.png', 'icon-192.png', 'icon-512.png',
+               'manifest.webmanifest'];
+
+self.addEventListener('install', event => {
+    event.waitUntil(caches.open(Cache).then(cache => cache.addAll(Files.map(f => new Request(f, { cache: 'reload' }))))
+        .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', event => {
+    event.waitUntil(caches.keys()
+        .then(keys => Promise.all(keys.filter(k => k.startsWith('vexilo-') && k !== Cache).map(k => caches.delete(k))))
+        .then(() => self.clients.claim()));
+});
+
+// The page's own files from the cache, at once; anything else from the network.
+self.addEventListener('fetch', event => {
+    if (event.request.method !== 'GET') return;
+    event.respondWith(caches.open(Cache).then(cache => cache.match(event.request, { ignoreSearch: true }))
+        .then(hit => hit || fetch(event.request)));
+});
