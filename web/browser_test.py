@@ -249,7 +249,9 @@ class Page:
         over the page's header scrolls it and reaches no program."""
         self.evaluate("document.documentElement.style.overflow = document.body.style.overflow = 'auto';"
                       "document.documentElement.style.scrollbarWidth = 'none';"
-                      "document.body.style.height = (innerHeight + 2000) + 'px';"
+                      "{ const spacer = document.createElement('div'); spacer.id = 'spacer';"
+                      "spacer.style.cssText = 'position: absolute; left: 0; top: 0; width: 1px; height: 3000px';"
+                      "document.body.appendChild(spacer); }"
                       "window.scrollTo(0, 0)")
         try:
             before = self.stats()
@@ -269,7 +271,7 @@ class Page:
                   f"the wheel over the canvas scrolled the page from 100 to {self.evaluate('window.scrollY')}")
         finally:
             self.evaluate("document.documentElement.style.overflow = document.body.style.overflow = '';"
-                          "document.body.style.height = '';"
+                          "document.getElementById('spacer').remove();"
                           "document.documentElement.style.scrollbarWidth = ''; window.scrollTo(0, 0)")
             self.evaluate("window.dispatchEvent(new Event('resize'))")
 
@@ -621,17 +623,30 @@ def check_layout_table(page):
         print("window layout cases: tests/host/window_layout_cases.txt not there yet")
         return
     cases = parse_layout_cases(path)
-    got = page.evaluate(f"{json.dumps([c['input'] for c in cases])}.map(c => c.point ?"
-                        " vexiloLayout.toScreen(vexiloLayout.picture(c.window[0], c.window[1]), c.point[0], c.point[1]) :"
-                        " vexiloLayout.picture(c.window[0], c.window[1]))")
-    wrong = [f"{c['label']}: {g} not {c['expected']}" for c, g in zip(cases, got)
-             if any(g.get(k) != v for k, v in c["expected"].items())]
+    got = page.evaluate(f"{json.dumps([c[1] for c in cases])}.map(([w, h, r, px, py]) => {{"
+                        " const p = vexiloLayout.picture(w, h, r); if (px === undefined) return [p.x, p.y, p.width, p.height, p.upscale];"
+                        " const s = vexiloLayout.toScreen(p, px, py); return [s.x, s.y, s.outside ? 1 : 0]; })")
+    wrong = [f"{line}: {g}" for (line, _, expected), g in zip(cases, got) if g != expected]
     check(not wrong, "window layout: " + "; ".join(wrong[:10]))
     print(f"window layout: the page's rule gives the {len(cases)} cases of the desktop window's table")
 
 
 def parse_layout_cases(path):
-    raise Failure("the window layout table's format is not read yet")
+    """(line, arguments, expected) of each case: "layout W H DPR X Y WIDTH
+    HEIGHT UPSCALE" or "point W H DPR PX PY SX SY OUTSIDE"."""
+    cases = []
+    for line in open(path):
+        fields = line.split()
+        if not fields or fields[0].startswith("#"):
+            continue
+        numbers = [float(f) for f in fields[1:]]
+        if fields[0] == "layout":
+            cases.append((line.strip(), numbers[:3], [int(n) for n in numbers[3:]]))
+        elif fields[0] == "point":
+            cases.append((line.strip(), numbers[:5], [int(n) for n in numbers[5:]]))
+        else:
+            raise Failure(f"window layout cases: a line of no known kind: {line.strip()}")
+    return cases
 
 
 def check_viewports(page):
@@ -660,7 +675,7 @@ def check_viewports(page):
             if w * h < 0.9 * largest:
                 failures.append(f"{name}: the screen uses {100 * w * h / largest:.0f} % of the largest 4:3 area")
             # Sharp: the backing store is the frame at k times, nearest-neighbour.
-            k = page.evaluate("vexiloPage.layout().k")
+            k = page.evaluate("vexiloPage.layout().upscale")
             shown_k = page.evaluate("document.getElementById('screen').width / 640")
             if k < w * ratio / 640 - 1e-9 or shown_k != k:
                 failures.append(f"{name}: drawn at {shown_k}x, below the shown {w * ratio / 640:.2f}x")

@@ -33,8 +33,8 @@ var vexiloPage = (function () {
     const frameContext = frame.getContext('2d', { alpha: false, willReadFrequently: true });
     const events = [];
     let running = false;
-    let picture = vexiloLayout.picture(640, 480);  // in device pixels of the stage
-    let stageOrigin = { x: 0, y: 0 };               // the stage's place, device pixels of the page
+    let picture = vexiloLayout.picture(640, 480, 1);  // in CSS pixels of the stage
+    let stageOrigin = { x: 0, y: 0 };                  // the stage's place, CSS pixels of the page
     let cursorRows = [];
     let cursorCss = 'default';
     let cursorShown = false;
@@ -63,21 +63,21 @@ var vexiloPage = (function () {
 
     // ---- the canvas ----
 
-    // The screen fills the largest 4:3 area of the stage, in whole device
-    // pixels; the canvas holds it at k times 640×480, drawn nearest-neighbour,
-    // and the browser's smooth scaling makes the one reduction to the shown
-    // size, so every screen pixel stays a crisp block at any size.
+    // The screen fills the largest 4:3 area of the stage, its window; the
+    // canvas holds it at k times 640×480, drawn nearest-neighbour, and the
+    // browser's smooth scaling makes the one reduction to the shown size, so
+    // every screen pixel stays a crisp block at any size. The window's
+    // origin is put on a device pixel, so that the blocks are too.
     function layout() {
         const ratio = window.devicePixelRatio || 1;
         const stage = $('stage').getBoundingClientRect();
-        stageOrigin = { x: Math.round(stage.left * ratio), y: Math.round(stage.top * ratio) };
-        picture = vexiloLayout.picture(stage.width * ratio, stage.height * ratio);
-        const left = stageOrigin.x + picture.x, top = stageOrigin.y + picture.y;
-        canvas.style.left = (left / ratio - stage.left) + 'px';
-        canvas.style.top = (top / ratio - stage.top) + 'px';
-        canvas.style.width = (picture.width / ratio) + 'px';
-        canvas.style.height = (picture.height / ratio) + 'px';
-        const width = picture.k * vexiloLayout.Width, height = picture.k * vexiloLayout.Height;
+        stageOrigin = { x: Math.round(stage.left * ratio) / ratio, y: Math.round(stage.top * ratio) / ratio };
+        picture = vexiloLayout.picture(Math.floor(stage.right - stageOrigin.x), Math.floor(stage.bottom - stageOrigin.y), ratio);
+        canvas.style.left = (stageOrigin.x - stage.left + picture.x) + 'px';
+        canvas.style.top = (stageOrigin.y - stage.top + picture.y) + 'px';
+        canvas.style.width = picture.width + 'px';
+        canvas.style.height = picture.height + 'px';
+        const width = picture.upscale * vexiloLayout.Width, height = picture.upscale * vexiloLayout.Height;
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
@@ -105,7 +105,7 @@ var vexiloPage = (function () {
     // the whole scale above it, then reduced as the picture is.
     function makeCursor(ratio) {
         if (cursorRows.length === 0) return;
-        const scale = picture.width / vexiloLayout.Width;
+        const scale = picture.width * ratio / vexiloLayout.Width;  // device pixels per screen pixel
         const k = Math.max(1, Math.ceil(scale));
         const rows = cursorRows.length, columns = cursorRows[0].length;
         const big = document.createElement('canvas');
@@ -171,8 +171,7 @@ var vexiloPage = (function () {
 
     // A page position (CSS pixels) as the window layout maps it.
     function screenPoint(clientX, clientY) {
-        const ratio = window.devicePixelRatio || 1;
-        return vexiloLayout.toScreen(picture, clientX * ratio - stageOrigin.x, clientY * ratio - stageOrigin.y);
+        return vexiloLayout.toScreen(picture, clientX - stageOrigin.x, clientY - stageOrigin.y);
     }
 
     // The one place where a pointer's change becomes the host's events:
