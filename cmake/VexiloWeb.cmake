@@ -1,7 +1,7 @@
 # The page: index.html, vexilo.js (with the page's own scripts in front),
-# vexilo.wasm, its icons, manifest and service worker; the demo workspace
-# rides inside for a first visit. scripts/web copies what is served into a
-# folder of its own.
+# vexilo.wasm, its icons, manifest and service worker, and the demo
+# workspace packed for a first visit (demo.pack, fetched only then).
+# scripts/web copies what is served into a folder of its own.
 #
 # Asyncify is limited to the functions that can be on the stack while the
 # page waits: web/asyncify_functions.py finds them in a first link of the
@@ -13,8 +13,9 @@ set(exported _main _vexilo_key_down _vexilo_key_strings _vexilo_key_codes _vexil
              _vexilo_selected_icon _vexilo_editor_marks)
 list(JOIN exported "," exported)
 set(page_link_options -fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sMALLOC=emmalloc
-    "-sEXPORTED_FUNCTIONS=${exported}" "--embed-file=${PROJECT_SOURCE_DIR}/demo@/demo")
-set(page_link_depends)
+    "-sEXPORTED_FUNCTIONS=${exported}")
+list(APPEND page_link_options "--js-library=${web_dir}/web_syscalls.js")
+set(page_link_depends "${web_dir}/web_syscalls.js")
 foreach(script IN LISTS page_scripts)
   list(APPEND page_link_options "--pre-js=${web_dir}/${script}")
   list(APPEND page_link_depends "${web_dir}/${script}")
@@ -60,6 +61,15 @@ add_custom_command(
   COMMENT "Making the page's icons"
   VERBATIM)
 add_custom_target(site_icons ALL DEPENDS ${site_icons})
+
+file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/demo/*")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/demo.pack"
+  COMMAND python3 "${web_dir}/pack_demo.py" "${PROJECT_SOURCE_DIR}/demo" "${CMAKE_BINARY_DIR}/demo.pack"
+  DEPENDS ${demo_files} "${web_dir}/pack_demo.py"
+  COMMENT "Packing the demo workspace"
+  VERBATIM)
+add_custom_target(demo_pack ALL DEPENDS "${CMAKE_BINARY_DIR}/demo.pack")
 
 foreach(file index.html manifest.webmanifest service_worker.js)
   configure_file("${web_dir}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)

@@ -8,10 +8,12 @@ never kept by hand, so it cannot fall behind the code.
 
 Reads a link of the program made without Asyncify but with function names
 (--profiling-funcs): the same code that Asyncify would see; its JavaScript
-says which (minified) imports are the suspending ones. Calls through a
-pointer (virtual functions, and invoke_* of C++ exceptions, which call back
-into the program) are taken to reach every function of the table with the
-callee's type: more than is needed, never less.
+says which (minified) imports are the suspending ones. A call made through
+invoke_* (C++ exceptions: it calls back into the program) reaches the
+function its first argument names, or, when that is not a constant, every
+function of the callee's type that the table holds; a call through a
+pointer (virtual functions, tables of calls) every function of its type
+that a vtable holds (see kept_slots).
 
 usage: asyncify_functions.py PROGRAM.js PROGRAM.wasm LIST_OUT
 Writes one name a line, spelled as emcc reads a response file.
@@ -294,10 +296,12 @@ def read_module(path):
     return types, imports, functions, table, bodies, names, data_words
 
 
-def vtable_slots(segments, table):
-    """The table slots held by the vtables in the data (a C++ vtable: the
+def kept_slots(segments, table):
+    """The table slots that the vtables in the data hold (a C++ vtable: the
     offset to the top, 0 for a primary base, the type's address, then the
-    virtual functions)."""
+    virtual functions). A function pointer kept elsewhere in the data is not
+    told from a number: a function that waits must not be called through
+    one (the page's build calls none so: src/dos/host_storage.cpp)."""
     slots = set()
     for words in segments:
         i = 0
@@ -333,10 +337,8 @@ def main():
     # Import fields are minified when optimizing; the name section keeps their names.
     import_names = [names.get(i, field) for i, (field, _) in enumerate(imports)]
     type_of = [t for _, t in imports] + functions
-    # A call through a pointer reaches the functions whose address the
-    # program keeps: in its data (vtables, std::function's) or as a number
-    # in its code that is not the function an invoke_* call names.
-    kept = vtable_slots(data_words, table)
+    # A call through a pointer reaches the functions of the vtables.
+    kept = kept_slots(data_words, table)
     by_type = defaultdict(set)
     for slot, index in table.items():
         if slot in kept and index >= first:

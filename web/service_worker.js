@@ -8,7 +8,7 @@
 const Version = 'VEXILO_SITE_VERSION';
 const Cache = 'vexilo-' + Version;
 const Files = ['./', 'index.html', 'vexilo.js', 'vexilo.wasm', 'favicon.png', 'icon-192.png', 'icon-512.png',
-               'manifest.webmanifest'];
+               'manifest.webmanifest', 'demo.pack'];
 
 self.addEventListener('install', event => {
     event.waitUntil(caches.open(Cache).then(cache => cache.addAll(Files.map(f => new Request(f, { cache: 'reload' }))))

@@ -71,7 +71,7 @@ var vexiloPage = (function () {
     function layout() {
         const ratio = window.devicePixelRatio || 1;
         const stage = $('stage').getBoundingClientRect();
-        stageOrigin = { x: Math.round(stage.left * ratio) / ratio, y: Math.round(stage.top * ratio) / ratio };
+        stageOrigin = { x: Math.ceil(stage.left * ratio - 1e-6) / ratio, y: Math.ceil(stage.top * ratio - 1e-6) / ratio };
         picture = vexiloLayout.picture(Math.floor(stage.right - stageOrigin.x), Math.floor(stage.bottom - stageOrigin.y), ratio);
         canvas.style.left = (stageOrigin.x - stage.left + picture.x) + 'px';
         canvas.style.top = (stageOrigin.y - stage.top + picture.y) + 'px';
@@ -445,25 +445,20 @@ var vexiloPage = (function () {
 
     // One tab at a time has the workspace: the lock is asked for at once, and
     // the stored files are read while the program compiles. A second tab
-    // waits, saying why, and starts when the first one closes.
+    // says why it does not start, and never starts by itself: a reload of
+    // the first would hand the workspace to a tab in the background.
     const lockHeld = new Promise(resolve => {
         if (!navigator.locks) {
             note('This browser cannot lock the workspace: keep Vexilo open in one tab only.');
             return resolve();
         }
-        let waited = false;
-        const take = lock => {
-            if (!lock) return false;
-            if (waited) document.body.classList.remove('other-tab');
+        navigator.locks.request(LockName, { ifAvailable: true }, lock => {
+            if (!lock) {
+                document.body.classList.add('other-tab');
+                return undefined;
+            }
             resolve();
             return new Promise(release => { releaseLock = release; });
-        };
-        navigator.locks.request(LockName, { ifAvailable: true }, lock => {
-            if (lock) return take(lock);
-            waited = true;
-            document.body.classList.add('other-tab');
-            navigator.locks.request(LockName, take);
-            return undefined;
         });
     });
     const stored = lockHeld.then(() => storage.load()).catch(err => {
@@ -488,7 +483,7 @@ var vexiloPage = (function () {
             } else {
                 FS.mkdir(WorkspaceDir);
             }
-            if (!FS.analyzePath(WorkspaceDir + '/VEXILO.CFG').exists) copyTree('/demo', WorkspaceDir);
+            if (!FS.analyzePath(WorkspaceDir + '/VEXILO.CFG').exists) await firstVisit();
             FS.chdir(WorkspaceDir);
             recoveriesBefore = recoveryFiles();
         },
@@ -513,16 +508,35 @@ var vexiloPage = (function () {
         },
     };
 
-    function copyTree(from, to) {
-        for (const name of FS.readdir(from)) {
-            if (name === '.' || name === '..') continue;
-            const source = from + '/' + name, target = to + '/' + name;
-            if (FS.isDir(FS.stat(source).mode)) {
-                if (!FS.analyzePath(target).exists) FS.mkdir(target);
-                copyTree(source, target);
-            } else {
-                FS.writeFile(target, FS.readFile(source));
+    // A first visit's workspace: the demo (demo.pack, made by
+    // web/pack_demo.py), or, when it cannot be fetched, an empty one.
+    async function firstVisit() {
+        let packed = null;
+        try {
+            const response = await fetch('demo.pack');
+            if (response.ok) packed = new Uint8Array(await response.arrayBuffer());
+        } catch (err) {
+            packed = null;
+        }
+        if (!packed) {
+            note('The demo icons could not be fetched: ICONS starts empty.');
+            FS.writeFile(WorkspaceDir + '/VEXILO.CFG', 'PATH=ICONS\r\n');
+            if (!FS.analyzePath(IconsDir).exists) FS.mkdir(IconsDir);
+            return;
+        }
+        const view = new DataView(packed.buffer);
+        for (let at = 0; at < packed.length;) {
+            const nameLength = view.getUint16(at, true);
+            const path = new TextDecoder().decode(packed.subarray(at + 2, at + 2 + nameLength));
+            const size = view.getUint32(at + 2 + nameLength, true);
+            at += 6 + nameLength;
+            let dir = WorkspaceDir;
+            for (const part of path.split('/').slice(0, -1)) {
+                dir += '/' + part;
+                if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
             }
+            FS.writeFile(WorkspaceDir + '/' + path, packed.slice(at, at + size));
+            at += size;
         }
     }
 
@@ -535,7 +549,7 @@ var vexiloPage = (function () {
             recoveryNotes.push(name);
             note(`Unsaved icons of your last visit are in ${name}.`);
         }
-        startupLines.splice(0).forEach(printError);
+        startupLines.splice(0).forEach(noteError);
     }
     const recoveryNotes = [];
 
@@ -551,6 +565,9 @@ var vexiloPage = (function () {
     const startupLines = [];
     function printError(text) {
         console.warn(text);
+        noteError(text);
+    }
+    function noteError(text) {
         const line = text.replace(/^vexilo: /, '').trim();
         if (line === '') return;
         if (!stats.started) return startupLines.push(line);

@@ -27,11 +27,12 @@ ssize_t realWrite(int fd, const void* data, std::size_t size) { return ::write(f
 int realFlushData(int fd) { return ::fdatasync(fd); }
 
 #ifdef __EMSCRIPTEN__
-int realFlushDirectory(int) {
+int storeWorkspace() {
     if (web_store_workspace()) return 0;
     errno = EIO;
     return -1;
 }
+int realFlushDirectory(int) { return storeWorkspace(); }
 #else
 int realFlushDirectory(int fd) { return ::fsync(fd); }
 #endif
@@ -63,7 +64,14 @@ const StorageCalls& storageCalls() { return *inForce; }
 const StorageCalls& realStorageCalls() { return realCalls; }
 void useStorageCalls(const StorageCalls* calls) { inForce = calls ? calls : &realCalls; }
 
+#ifdef __EMSCRIPTEN__
+// Called directly, not through the table: the page's build makes only the
+// functions that can wait able to (web/asyncify_functions.py), and a call
+// through a pointer there is best avoided.
+int syncDirectory(int) { return storeWorkspace(); }
+#else
 int syncDirectory(int fd) { return storageCalls().flushDirectory(fd); }
+#endif
 
 #ifdef __EMSCRIPTEN__
 
