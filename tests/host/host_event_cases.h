@@ -1,0 +1,57 @@
+// One table of input cases for every host that takes events from a queue
+// (the SDL window's, the web page's): what the program reads after each
+// poll when the events arrive together. Each host's test turns the events
+// into its own (SDL events, the page's queue entries) and checks the same
+// expectations, so the hosts agree on what a press, a release, a drag, the
+// wheel and keys between them look like to the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vexilo::test {
+
+struct HostEvent {
+    enum Kind { Text, Motion, Press, Release, Wheel } kind;
+    int a = 0, b = 0, c = 0;  // Text: a the character; Motion: a, b; Press/Release: a the bit, b, c; Wheel: a
+};
+
+struct HostReading {
+    uint16_t x, y, buttons;
+    int32_t wheel;
+    std::string keys;  // every key queued so far, in order
+};
+
+struct HostEventCase {
+    const char* label;
+    std::vector<HostEvent> events;
+    std::vector<HostReading> polls;  // after the first, second, ... poll
+};
+
+inline const std::vector<HostEventCase>& hostEventCases() {
+    using E = HostEvent;
+    static const std::vector<HostEventCase> cases = {
+        {"a click is seen down, then up",
+         {{E::Motion, 100, 80}, {E::Press, 1, 100, 80}, {E::Release, 1, 100, 80}},
+         {{100, 80, 1, 0, ""}, {100, 80, 0, 0, ""}}},
+        {"two buttons, each press on its own",
+         {{E::Press, 4, 200, 100}, {E::Press, 2, 200, 100}, {E::Release, 4, 200, 100}},
+         {{200, 100, 4, 0, ""}, {200, 100, 6, 0, ""}, {200, 100, 2, 0, ""}}},
+        {"a move without a button goes there at once",
+         {{E::Motion, 10, 10}, {E::Motion, 600, 400}},
+         {{600, 400, 0, 0, ""}}},
+        {"a drag steps along its line, four pixels a poll",
+         {{E::Motion, 10, 20}, {E::Press, 1, 10, 20}, {E::Motion, 22, 20}},
+         {{10, 20, 1, 0, ""}, {14, 20, 1, 0, ""}, {18, 20, 1, 0, ""}, {22, 20, 1, 0, ""}}},
+        {"wheel notches add up",
+         {{E::Wheel, 1}, {E::Wheel, 2}, {E::Wheel, -1}},
+         {{0, 0, 0, 2, ""}}},
+        {"keys keep their order around a press",
+         {{E::Text, 'a'}, {E::Press, 1, 50, 60}, {E::Text, 'b'}, {E::Release, 1, 50, 60}},
+         {{50, 60, 1, 0, "a"}, {50, 60, 0, 0, "ab"}}},
+    };
+    return cases;
+}
+
+}  // namespace vexilo::test
