@@ -38,19 +38,25 @@ var vexiloStorage = (function () {
         });
     }
 
-    // Every entry as {path, kind, mode, mtime, size, data | target}.
+    // How many stores the database has seen: a read made before this page
+    // held the workspace's lock is good if no store came between.
+    const generationOf = db => done(db.transaction(['meta'], 'readonly').objectStore('meta').get('generation'))
+        .then(g => g || 0);
+
+    // Every entry as {path, kind, mode, mtime, size, data | target}, and the generation.
     async function readAll(db) {
-        const tx = db.transaction(['files', 'chunks'], 'readonly');
+        const tx = db.transaction(['files', 'chunks', 'meta'], 'readonly');
         const files = tx.objectStore('files'), chunks = tx.objectStore('chunks');
-        const [paths, metas, keys, values] = await Promise.all([
-            done(files.getAllKeys()), done(files.getAll()), done(chunks.getAllKeys()), done(chunks.getAll())]);
+        const [paths, metas, keys, values, generation] = await Promise.all([
+            done(files.getAllKeys()), done(files.getAll()), done(chunks.getAllKeys()), done(chunks.getAll()),
+            done(tx.objectStore('meta').get('generation'))]);
         const parts = new Map();
         keys.forEach((key, i) => {
             const path = key[0];
             if (!parts.has(path)) parts.set(path, []);
             parts.get(path)[key[1]] = values[i];
         });
-        return paths.map((path, i) => {
+        const entries = paths.map((path, i) => {
             const e = Object.assign({ path }, metas[i]);
             if (e.kind === 'file') {
                 e.data = new Uint8Array(e.size);
@@ -60,6 +66,7 @@ var vexiloStorage = (function () {
             }
             return e;
         });
+        return { entries, generation: generation || 0 };
     }
 
     // The earlier page's workspace, or [] when there is none.
@@ -96,6 +103,7 @@ var vexiloStorage = (function () {
         let db = null;
         let FS = null;
         let migrated = false;      // the old database is removed after the first store
+        let generation = 0;
         const stored = new Map();  // path → {kind, mode, mtime, size, node} as IndexedDB has it
         const dirtyChunks = new Map();  // path → Set of chunk indexes written since the last store
         let namesChanged = false;  // a file or directory was made, removed, renamed or chmod-ed
@@ -216,8 +224,9 @@ var vexiloStorage = (function () {
             }
             let chunksWritten = 0;
             try {
-                const tx = db.transaction(['files', 'chunks'], 'readwrite');
+                const tx = db.transaction(['files', 'chunks', 'meta'], 'readwrite', { durability: 'relaxed' });
                 const files = tx.objectStore('files'), chunks = tx.objectStore('chunks');
+                tx.objectStore('meta').put(generation + 1, 'generation');
                 for (const path of removals) {
                     files.delete(path);
                     chunks.delete(fromChunk(path, 0));
@@ -251,6 +260,7 @@ var vexiloStorage = (function () {
             }
             for (const path of removals) stored.delete(path);
             for (const path of entries.keys()) stored.set(path, entries.get(path)[0]);
+            ++generation;
             ++stats.stores;
             stats.chunksWritten += chunksWritten;
             stats.lastStoreMs = performance.now() - started;
@@ -265,14 +275,24 @@ var vexiloStorage = (function () {
             stats,
             ChunkBytes,
 
-            // Opens the database and reads every entry: started as soon as the
-            // page holds the workspace's lock, while the program compiles.
+            // Opens the database and reads every entry: started with the
+            // page, while the program compiles, before the workspace's lock
+            // is held; confirm() then makes sure that nothing was stored
+            // meanwhile, or reads again.
             async load() {
                 db = await openDatabase(DatabaseName, DatabaseVersion, d => {
                     d.createObjectStore('files');
                     d.createObjectStore('chunks');
+                    d.createObjectStore('meta');
                 });
-                let all = await readAll(db);
+                return readAll(db);
+            },
+
+            async confirm(loaded) {
+                let read = loaded;
+                if ((await generationOf(db)) !== loaded.generation) read = await readAll(db);
+                generation = read.generation;
+                let all = read.entries;
                 if (all.length === 0) {
                     try {
                         all = await readOldDatabase();

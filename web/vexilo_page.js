@@ -9,11 +9,11 @@
 'use strict';
 
 var vexiloPage = (function () {
+    performance.mark('vexilo: script');
     const WorkspaceDir = '/workspace';
     const IconsDir = WorkspaceDir + '/ICONS';
     const IconsDos = 'ICONS\\';      // the icon directory as the prompt starts with it
     const MaxTypedName = 255;        // the prompt's text, the directory included
-    const LockName = 'vexilo-workspace';
     const IconBytes = 900, RecordBytes = 901;
     const MaxCursorPixels = 128;     // browsers refuse larger cursor images
     // A wheel step in the browser's legacy wheel units, which every step of a
@@ -95,7 +95,10 @@ var vexiloPage = (function () {
         frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 640, 480), 0, 0);
         redraw();
         ++stats.presents;
-        if (!stats.firstPresentMs) stats.firstPresentMs = performance.now();
+        if (!stats.firstPresentMs) {
+            stats.firstPresentMs = performance.now();
+            performance.mark('vexilo: first frame');
+        }
         showTouchColour();
         if (afterPresent) afterPresent();
     }
@@ -132,6 +135,7 @@ var vexiloPage = (function () {
     }
 
     function setCursorShape(rows) {
+        performance.mark('vexilo: host');
         cursorRows = rows.split('\n').filter(r => r.length > 0);
         layout();
     }
@@ -142,6 +146,7 @@ var vexiloPage = (function () {
     }
 
     function showDisplay(open) {
+        if (open && !stats.started) performance.mark('vexilo: display');
         document.body.classList.toggle('graphics', open);
         // The program's title belongs to its screen; without it the tab is the page's.
         document.title = open ? programTitle : pageTitle;
@@ -443,25 +448,26 @@ var vexiloPage = (function () {
 
     let releaseLock = null;
 
-    // One tab at a time has the workspace: the lock is asked for at once, and
-    // the stored files are read while the program compiles. A second tab
-    // says why it does not start, and never starts by itself: a reload of
-    // the first would hand the workspace to a tab in the background.
-    const lockHeld = new Promise(resolve => {
-        if (!navigator.locks) {
+    // One tab at a time has the workspace: the lock is asked for first thing
+    // (index.html), and the stored files are read while the program
+    // compiles. A second tab says why it does not start, and never starts by
+    // itself: a reload of the first would hand the workspace to a tab in the
+    // background.
+    const lockHeld = (window.vexiloLock || Promise.resolve(undefined)).then(release => {
+        if (release === undefined) {
             note('This browser cannot lock the workspace: keep Vexilo open in one tab only.');
-            return resolve();
+        } else if (release === null) {
+            document.body.classList.add('other-tab');
+            return new Promise(() => {});  // never: this tab does not start
+        } else {
+            releaseLock = release;
         }
-        navigator.locks.request(LockName, { ifAvailable: true }, lock => {
-            if (!lock) {
-                document.body.classList.add('other-tab');
-                return undefined;
-            }
-            resolve();
-            return new Promise(release => { releaseLock = release; });
-        });
+        performance.mark('vexilo: lock');
     });
-    const stored = lockHeld.then(() => storage.load()).catch(err => {
+    const stored = Promise.all([storage.load(), lockHeld]).then(both => storage.confirm(both[0])).then(entries => {
+        performance.mark('vexilo: storage read');
+        return entries;
+    }).catch(err => {
         note('The browser keeps no storage for this page: nothing will outlast the tab.');
         console.warn(err);
         return null;
@@ -476,6 +482,7 @@ var vexiloPage = (function () {
         // Puts the stored files in place, the demo on a first visit, and makes
         // the workspace the current directory.
         async open() {
+            performance.mark('vexilo: main');
             const entries = await stored;
             workspace.locked = true;
             if (entries) {
@@ -486,13 +493,16 @@ var vexiloPage = (function () {
             if (!FS.analyzePath(WorkspaceDir + '/VEXILO.CFG').exists) await firstVisit();
             FS.chdir(WorkspaceDir);
             recoveriesBefore = recoveryFiles();
+            performance.mark('vexilo: workspace');
         },
 
         unstored: () => workspace.locked && storage.unstored(),
 
         async store() {
             if (!workspace.locked) return true;
+            if (!stats.firstPresentMs) performance.mark('vexilo: store');
             const ok = await storage.store();
+            if (!stats.firstPresentMs) performance.mark('vexilo: stored');
             if (!ok) note('The browser did not store the last change (' + storage.stats.lastError + '); it is kept here and tried again.');
             return ok;
         },
@@ -736,11 +746,14 @@ var vexiloPage = (function () {
             e.currentTarget.blur();
             setTouchButton(touchButton === 1 ? 2 : 1);
         });
-        // Installed, it starts without a network.
+        // Installed, it starts without a network; asked for once the page is
+        // up, so that it takes nothing from the start.
         if ('serviceWorker' in navigator && location.protocol !== 'file:')
-            navigator.serviceWorker.register('service_worker.js').catch(() => {});
+            window.addEventListener('load', () => setTimeout(() =>
+                navigator.serviceWorker.register('service_worker.js').catch(() => {}), 1000));
+        // No layout yet: asking for one now would hold the program's start
+        // up for the page's first layout; the stage's observer gives it.
         running = true;
-        layout();
     }
 
     start();
@@ -751,6 +764,7 @@ var vexiloPage = (function () {
              setTouchButton };
 })();
 
+Module['onRuntimeInitialized'] = () => performance.mark('vexilo: compiled');
 Module['print'] = text => vexiloPage.print(text);
 Module['printErr'] = text => vexiloPage.printError(text);
 Module['onAbort'] = what => vexiloPage.ended(70, String(what));

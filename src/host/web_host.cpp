@@ -26,6 +26,8 @@ EM_JS(int, web_take_event, (int* out), {
 // then stores it and resolves once the transaction is complete.
 EM_JS(int, web_unstored, (), { return vexiloPage.workspace.unstored() ? 1 : 0; });
 EM_ASYNC_JS(void, web_store, (), { await vexiloPage.workspace.store(); });
+// Starts storing without waiting for it.
+EM_JS(void, web_store_soon, (), { vexiloPage.workspace.store(); });
 EM_JS(void, web_tone, (int hz), { vexiloPage.tone(hz); });
 EM_JS(void, web_set_title, (const char* title), { vexiloPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, web_expect_text, (int expected), { vexiloPage.expectText(!!expected); });
@@ -168,7 +170,15 @@ int WebHost::presentIfDue(const Frame& frame) {
     uint64_t now = nowMs();
     if (presents_ > 0 && now < lastPresentMs_ + MinPresentIntervalMs)
         return static_cast<int>(lastPresentMs_ + MinPresentIntervalMs - now);
-    storeChanges();
+    // The first screen shows what start-up made (the new work file, a
+    // recovery): until that is stored the storage still holds the run
+    // before, from which the next start makes the same again, so it need not
+    // wait. Every later one shows what the user did, stored first. The next
+    // input waits for the store either way.
+    if (presents_ == 0)
+        web_store_soon();
+    else
+        storeChanges();
     TargetColours colours{};
     for (int i = 0; i < 16; ++i) {
         // Bytes R, G, B, A in memory, as ImageData wants them.
@@ -188,10 +198,10 @@ int WebHost::presentIfDue(const Frame& frame) {
 }
 
 void WebHost::wait(const Frame& frame, int maxMs) {
+    int due = presentIfDue(frame);
     // Stored before the next input is taken, shown or not (a Save may change
     // nothing on the screen).
     storeChanges();
-    int due = presentIfDue(frame);
     if (stepPendingMotion()) return;
     // Only a held button makes time matter to the program (its command
     // repeats); with none held nothing is due until input arrives, so the

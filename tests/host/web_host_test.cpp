@@ -57,6 +57,7 @@ void web_store() {
     log("store");
     page->unstored = false;
 }
+void web_store_soon() { log("store soon"); }
 void web_tone(int) {}
 void web_set_title(const char* title) { page->title = title; }
 void web_expect_text(int expected) { log(std::string("text ") + (expected ? "1" : "0")); }
@@ -146,9 +147,17 @@ TEST_F(WebHostTest, PageEventsOfItsOwn) {
 TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
     WebHost host;
     host.openDisplay();
+    // The first screen, start-up's, is shown while its changes are being
+    // stored; the first input is taken only once they are.
+    fake.unstored = true;
+    host.wait(frame(1), 0);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"store soon", "present", "store", "sleep -1"}));
+    fake.calls.clear();
+    pixels[0] = 7;
+    fake.nowMs += 100;
     fake.unstored = true;
     fake.queue = {{WebEvent::KeyCode, 'a'}};
-    host.wait(frame(1), 0);
+    host.wait(frame(2), 0);
     ASSERT_GE(fake.calls.size(), 3u);
     EXPECT_EQ(fake.calls[0], "store");
     EXPECT_EQ(fake.calls[1], "present");
@@ -158,7 +167,7 @@ TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
     fake.calls.clear();
     fake.unstored = true;
     fake.queue = {{WebEvent::KeyCode, 'b'}};
-    host.wait(frame(1), 0);
+    host.wait(frame(2), 0);
     ASSERT_FALSE(fake.calls.empty());
     EXPECT_EQ(fake.calls[0], "store");
     EXPECT_EQ(count("present"), 0);
@@ -167,7 +176,7 @@ TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
     fake.calls.clear();
     fake.nowMs += 100;
     fake.unstored = true;
-    host.delay(frame(2), 30);
+    host.delay(frame(3), 30);
     ASSERT_GE(fake.calls.size(), 2u);
     EXPECT_EQ(fake.calls[0], "store");
     EXPECT_EQ(fake.calls[1], "present");

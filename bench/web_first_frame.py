@@ -1,0 +1,144 @@
+#!/usr/bin/python3
+"""The web page's start against a page with a blank canvas, in the same run of
+headless chromium, alternately: the time from the start of navigation to the
+first frame put on a canvas (performance.now() of the first putImageData),
+the median of RUNS reloads each, a visit with the page's files and workspace
+already there (the common case), after one first visit. With a second site
+(an older build), it runs the same way, so that before and after compare.
+Also the storage's cost: how long a change stays unshown because it is being
+stored (one Add, and a Load of 10 000 icons), from the page's own figures.
+
+usage: bench/web_first_frame.py [--runs N] SITE_DIR [OLD_SITE_DIR]
+Prints one line per page and the ratio to the blank page; the goal is 2.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import browser_test as bt  # noqa: E402  (the DevTools client and the local server)
+
+BLANK = """<!doctype html><meta charset="utf-8"><title>blank</title>
+<canvas id="c" width="640" height="480"></canvas>
+<script>const g = document.getElementById('c').getContext('2d');
+g.putImageData(new ImageData(new Uint8ClampedArray(640 * 480 * 4).fill(255), 640, 480), 0, 0);</script>
+"""
+
+# Records when the first frame is put on any canvas, before the page's scripts run.
+FIRST_FRAME_HOOK = """(() => { const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function () {
+  if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now();
+  return put.apply(this, arguments); }; })();"""
+
+
+def open_tab(tools, url):
+    target = tools.call("Target.createTarget", url="about:blank")["targetId"]
+    session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+    page = bt.Page.__new__(bt.Page)
+    page.tools, page.target, page.session, page.url = tools, target, session, url
+    page.call("Page.enable")
+    page.call("Runtime.enable")
+    page.call("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME_HOOK)
+    page.viewport(1300, 1030)
+    return page
+
+
+def first_frame(page, reload):
+    if reload:
+        page.evaluate("window.oldDocument = true")
+        page.call("Page.reload")
+        page.wait_for("typeof oldDocument === 'undefined'", "the reload")
+    else:
+        page.call("Page.navigate", url=page.url)
+    page.wait_for("window.firstFrameMs !== undefined && document.readyState === 'complete'", "the first frame")
+    return page.evaluate("window.firstFrameMs")
+
+
+def store_costs(page):
+    """Milliseconds the page spent storing: one Add, then a Load of 10 000 icons."""
+    page.wait_for("typeof vexiloPage !== 'undefined' && vexiloPage.stats.started && vexiloPage.stats.sleepingIndefinitely",
+                  "the page to wait")
+    if page.evaluate("vexiloPage.stats.storage === undefined"):
+        return None
+    page.type_text("C")
+    page.type_text("A")
+    page.settle()
+    add = page.evaluate("vexiloPage.stats.storage.lastStoreMs")
+    page.write_file(bt.ICONS + "/BIG.ico", bytes([16]) * 900 + bytes(range(10)) * 90 * 10000)
+    page.evaluate("vexiloPage.workspace.store()", await_promise=True)
+    page.type_text("LBIG")
+    before = page.evaluate("vexiloPage.stats.storage.stores")
+    page.enter()
+    page.settle()
+    stores = page.evaluate("vexiloPage.stats.storage.stores") - before
+    load = page.evaluate("vexiloPage.stats.storage.lastStoreMs")
+    page.type_text("C")
+    page.settle()
+    return add, load, stores
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("site")
+    parser.add_argument("old_site", nargs="?")
+    args = parser.parse_args()
+    binary = bt.find_chromium()
+    if not binary or bt.websocket is None:
+        raise SystemExit("needs chromium and python3-websocket (scripts/install-deps --browser)")
+
+    scratch = tempfile.mkdtemp(prefix="vexilo-web-bench-")
+    blank_dir = os.path.join(scratch, "blank")
+    os.mkdir(blank_dir)
+    with open(os.path.join(blank_dir, "index.html"), "w") as f:
+        f.write(BLANK)
+    sites = [("blank canvas", blank_dir), ("Vexilo", os.path.abspath(args.site))]
+    if args.old_site:
+        sites.append(("Vexilo before", os.path.abspath(args.old_site)))
+    servers = [bt.start_server(d) for _, d in sites]
+    process = None
+    try:
+        process, ws_url = bt.start_chromium(binary, os.path.join(scratch, "profile"))
+        tools = bt.DevTools(ws_url)
+        pages = [open_tab(tools, f"http://127.0.0.1:{s.server_address[1]}/index.html") for s in servers]
+        for page in pages:
+            first_frame(page, reload=False)  # the first visit: files, workspace and caches made
+            time.sleep(0.5)
+        times = [[] for _ in pages]
+        for _ in range(args.runs):
+            for i, page in enumerate(pages):
+                page.call("Page.bringToFront")
+                times[i].append(first_frame(page, reload=True))
+        blank = statistics.median(times[0])
+        for (name, _), samples in zip(sites, times):
+            median = statistics.median(samples)
+            print(f"{name:14} first frame {median:6.1f} ms (median of {args.runs}, "
+                  f"{min(samples):.1f}..{max(samples):.1f}), {median / blank:4.2f} x the blank canvas page")
+        for name, page in zip([n for n, _ in sites][1:], pages[1:]):
+            marks = page.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + m.startTime.toFixed(1))"
+                                  " .concat(performance.getEntriesByType('resource').map(r => r.name.split('/').pop() + ' '"
+                                  " + r.startTime.toFixed(1) + '..' + r.responseEnd.toFixed(1)))"
+                                  " .concat(['first frame ' + window.firstFrameMs.toFixed(1)])")
+            print(f"{name}'s last start: " + "; ".join(marks))
+        pages[1].call("Page.bringToFront")
+        costs = store_costs(pages[1])
+        if costs:
+            add, load, stores = costs
+            print(f"storing a change before it shows: one Add {add:.1f} ms; a Load of 10 000 icons "
+                  f"{load:.1f} ms in {stores} store(s)")
+        for s in servers:
+            s.shutdown()
+    finally:
+        if process:
+            process.terminate()
+            process.wait(10)
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
