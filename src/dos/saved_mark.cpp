@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "dos/host_storage.h"
@@ -24,10 +26,33 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// As printf's %0*lld: the sign, then zeros to the width, then the digits.
+void zeroPadded(std::string& out, long long value, int width) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const char* first = digits;
+    if (value < 0) {
+        out += '-';
+        ++first;
+        --width;
+    }
+    out.append(static_cast<std::size_t>(std::max<long>(0, width - (end - first))), '0');
+    out.append(first, end);
+}
+
+}  // namespace
+
+// std::to_chars, not snprintf: the web page's program need not carry a printf.
 std::string savedMarkText(const struct stat& file) {
-    char line[MarkBytes + 1];
-    std::snprintf(line, sizeof line, "VEXILO SAVED %020lld %020lld %09ld\n", static_cast<long long>(file.st_size),
-                  static_cast<long long>(file.st_mtim.tv_sec), static_cast<long>(file.st_mtim.tv_nsec));
+    std::string line = "VEXILO SAVED ";
+    zeroPadded(line, static_cast<long long>(file.st_size), 20);
+    line += ' ';
+    zeroPadded(line, static_cast<long long>(file.st_mtim.tv_sec), 20);
+    line += ' ';
+    zeroPadded(line, static_cast<long long>(file.st_mtim.tv_nsec), 9);
+    line += '\n';
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/main_screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -66,10 +67,25 @@ void showViewInTitle() {
         return;
     }
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{firstShownIcon} + GridCells - 1, count));
+    // std::to_chars, not snprintf: the web page's program need not carry a printf.
     char title[96];
-    const int length = std::snprintf(title, sizeof title, "Vexilo - icons %d-%d of %d",
-                                     static_cast<int>(firstShownIcon), static_cast<int>(last), static_cast<int>(count));
-    setWindowTitle(std::string_view(title, static_cast<size_t>(std::max(length, 0))));
+    std::size_t length = 0;
+    auto text = [&](std::string_view s) {
+        s = s.substr(0, sizeof title - length);
+        std::copy(s.begin(), s.end(), title + length);
+        length += s.size();
+    };
+    auto number = [&](int32_t n) {
+        char digits[12];
+        text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
+    };
+    text("Vexilo - icons ");
+    number(firstShownIcon);
+    text("-");
+    number(last);
+    text(" of ");
+    number(count);
+    setWindowTitle(std::string_view(title, length));
 }
 
 // The menu button under p, or -1.

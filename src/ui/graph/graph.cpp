@@ -2,7 +2,7 @@
 // the host uses to tell a waiting program from a drawing one.
 #include "ui/graph/graph.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "ui/fonts/stroke_font.h"
@@ -113,8 +113,11 @@ std::string_view GraphErrorMsg(int code) {
     }
     // Valid until the next call, like the library's other static texts.
     static char text[32];
-    const int length = std::snprintf(text, sizeof text, "Graphics error (%d)", code);
-    return std::string_view(text, static_cast<size_t>(length));
+    constexpr std::string_view Start = "Graphics error (";
+    char* at = std::copy(Start.begin(), Start.end(), text);
+    at = std::to_chars(at, text + sizeof text - 1, code).ptr;
+    *at++ = ')';
+    return std::string_view(text, static_cast<size_t>(at - text));
 }
 
 void InitGraph(int& driver, int& mode, std::string_view /*driverPath: drivers are built in*/) {
