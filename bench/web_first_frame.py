@@ -6,7 +6,8 @@ the median of RUNS reloads each, a visit with the page's files and workspace
 already there (the common case), after one first visit. With a second site
 (an older build), it runs the same way, so that before and after compare.
 Also the storage's cost: how long a change stays unshown because it is being
-stored (one Add, and a Load of 10 000 icons), from the page's own figures.
+stored (one Add, and a Load of 10 000 icons), from the page's own figures;
+and a full redraw of the grid, key to screen (to compare builds).
 
 usage: bench/web_first_frame.py [--runs N] SITE_DIR [OLD_SITE_DIR]
 Prints one line per page and the ratio to the blank page; the goal is 2.
@@ -82,6 +83,27 @@ def store_costs(page):
     return add, load, stores
 
 
+def redraw_ms(page):
+    """Median milliseconds from a Page Down or Up to the redrawn grid of 273
+    icons on the screen, in a library of 600 (the -Os build against -O3's:
+    run it on both)."""
+    page.write_file(bt.ICONS + "/GRID.ico", bytes([16]) * 900 + bytes(range(16)) * (600 * 900 // 16))
+    page.evaluate("vexiloPage.workspace.store()", await_promise=True)
+    page.type_text("C")
+    page.type_text("LGRID")
+    page.enter()
+    page.settle()
+    page.evaluate("window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, true)")
+    samples = []
+    for i in range(24):
+        page.evaluate("window.shownAt = 0; vexiloPage.onNextPresent(() => { window.shownAt = performance.now(); })")
+        page.key(*(("PageDown", "PageDown", "", 34) if i % 2 == 0 else ("PageUp", "PageUp", "", 33)), then_wait=False)
+        page.wait_for("window.shownAt > 0", "the redrawn grid")
+        samples.append(page.evaluate("window.shownAt - window.keyAt"))
+    page.type_text("C")
+    return statistics.median(samples)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=15)
@@ -126,6 +148,7 @@ def main():
                                   " .concat(['first frame ' + window.firstFrameMs.toFixed(1)])")
             print(f"{name}'s last start: " + "; ".join(marks))
         pages[1].call("Page.bringToFront")
+        print(f"a grid of 273 icons redrawn, key to screen: {redraw_ms(pages[1]):.1f} ms (median of 24)")
         costs = store_costs(pages[1])
         if costs:
             add, load, stores = costs
