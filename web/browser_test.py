@@ -438,6 +438,8 @@ def check_wheel_counting(page):
 
 
 def replay_script(steps, snap_dir):
+    """snap_dir is relative to the replay's workspace: a snapshot stays in the
+    directory the replay runs in."""
     lines = []
     for step in steps:
         kind = step[0]
@@ -1058,12 +1060,12 @@ def main():
         # The replay's side of the session first: its snapshots are the truth.
         first_ws = os.path.join(scratch, "replay1")
         shutil.copytree(args.demo, first_ws)
-        snaps = os.path.join(scratch, "snaps")
-        os.mkdir(snaps)
-        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, snaps), "first")
+        os.mkdir(os.path.join(first_ws, "snaps"))
+        run_replay(args.replay, first_ws, replay_script(FIRST_RUN, "snaps"), "first")
         second_ws = os.path.join(scratch, "replay2")
-        shutil.copytree(first_ws, second_ws)
-        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, snaps), "second")
+        shutil.copytree(first_ws, second_ws, ignore=shutil.ignore_patterns("snaps"))
+        os.mkdir(os.path.join(second_ws, "snaps"))
+        run_replay(args.replay, second_ws, replay_script(SECOND_RUN, "snaps"), "second")
 
         process, ws_url = start_chromium(binary, os.path.join(scratch, "profile"))
         tools = DevTools(ws_url)
@@ -1076,13 +1078,13 @@ def main():
         if only:
             globals()[only](page, *({"check_uploads": [scratch], "check_offline": [server]}.get(only, [])))
             return 0
-        run_in_page(page, FIRST_RUN, snaps, compared, args.screenshot)
+        run_in_page(page, FIRST_RUN, os.path.join(first_ws, "snaps"), compared, args.screenshot)
         saved = page.read_file(ICONS + "/WEBTEST.ico")
         check(saved == open(os.path.join(first_ws, "ICONS", "WEBTEST.ico"), "rb").read(),
               "WEBTEST.ico in the page differs from the replay's")
         page.settle()
         page.reload()
-        run_in_page(page, SECOND_RUN, snaps, compared)
+        run_in_page(page, SECOND_RUN, os.path.join(second_ws, "snaps"), compared)
         check(page.read_file(ICONS + "/WEBTEST.ico") == saved, "WEBTEST.ico changed over the reload")
         page.settle()
 
