@@ -45,4 +45,12 @@ ScreenPoint windowPixelToScreen(const WindowLayout& l, int px, int py) {
     return windowToScreen(l, px + 0.5, py + 0.5);
 }
 
+WindowPixel screenToWindowPixel(const WindowLayout& l, int sx, int sy) {
+    // Exact in integers: floor(origin + (s + 1/2) * size / screen).
+    auto at = [](int origin, int size, int screen, int s) {
+        return origin + static_cast<int>((int64_t{2 * s + 1} * size) / (2 * int64_t{screen}));
+    };
+    return {at(l.x, l.width, ScreenWidth, sx), at(l.y, l.height, ScreenHeight, sy)};
+}
+
 }  // namespace vexilo

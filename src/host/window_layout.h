@@ -38,4 +38,11 @@ struct ScreenPoint {
 ScreenPoint windowToScreen(const WindowLayout& layout, double wx, double wy);
 ScreenPoint windowPixelToScreen(const WindowLayout& layout, int px, int py);
 
+// The window pixel at the middle of screen pixel (sx, sy): where a host puts
+// the pointer to move it there. windowPixelToScreen gives (sx, sy) back.
+struct WindowPixel {
+    int x, y;
+};
+WindowPixel screenToWindowPixel(const WindowLayout& layout, int sx, int sy);
+
 }  // namespace vexilo

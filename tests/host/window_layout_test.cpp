@@ -127,6 +127,20 @@ TEST(WindowLayout, WindowPixelsCoverEveryScreenPixelEvenly) {
     }
 }
 
+// Where the host puts the pointer for a screen pixel is on that pixel (at
+// scales of 1 and more: a smaller picture has no window pixel for some).
+TEST(WindowLayout, MovingThePointerToAScreenPixelLandsOnIt) {
+    for (auto [w, h] : {std::pair{640, 480}, {1300, 740}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1000, 480}}) {
+        const WindowLayout l = windowLayout(w, h);
+        for (int sy = 0; sy < ScreenHeight; ++sy)
+            for (int sx = 0; sx < ScreenWidth; ++sx) {
+                const WindowPixel p = screenToWindowPixel(l, sx, sy);
+                const ScreenPoint back = windowPixelToScreen(l, p.x, p.y);
+                ASSERT_EQ(back, (ScreenPoint{uint16_t(sx), uint16_t(sy), false})) << w << "x" << h << ": " << sx << "," << sy;
+            }
+    }
+}
+
 TEST(WindowLayout, TooSmallAWindowShowsNothingAndEverythingIsOutside) {
     const WindowLayout l = windowLayout(3, 100);
     EXPECT_EQ(l.width, 0);
