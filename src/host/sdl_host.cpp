@@ -12,6 +12,7 @@
 #include "host/png_snapshot.h"
 #include "host/pointer_steps.h"
 #include "host/sdl_keys.h"
+#include "host/sdl_x11_desktop.h"
 #include "host/sdl_x11_guard.h"
 
 namespace vexilo {
@@ -128,6 +129,7 @@ void SdlHost::closeDisplay() {
     SDL_DestroyWindow(window_);
     releaseX11Window();
     window_ = nullptr;
+    coversScreen_ = false;
     SDL_SetCursor(SDL_GetDefaultCursor());
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
@@ -148,12 +150,14 @@ void SdlHost::updateLayout() {
     } else {
         SDL_GetWindowSize(window_, &w, &h);
     }
-    layout_ = fitLayout(w, h);
+    layout_ = windowLayout(w, h);
     updateCursor();
 }
 
 void SdlHost::updateCursor() {
-    const int scale = layout_.scale;
+    // A system cursor is drawn at a whole scale: the one nearest the
+    // picture's, so that the arrow keeps about its size on the screen.
+    const int scale = std::max(1, (layout_.width + ScreenWidth / 2) / ScreenWidth);
     if (scale == cursorScale_) return;
     cursorScale_ = scale;
     const int w = CursorWidth * scale, h = CursorHeight * scale;
@@ -186,7 +190,36 @@ void SdlHost::applyCursorVisibility(bool visible) {
 }
 
 bool SdlHost::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!window_) return false;
+    return coversScreen_ ||
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::toggleFullscreen() {
+    displayDrained_ = false;
+    if (coversScreen_) {
+        coversScreen_ = false;
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    } else if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+    } else if (x11LacksWindowManager(window_)) {
+        // Nobody would act on the request: SDL would draw for the screen's
+        // size into a window that keeps its own. The window covers the
+        // display itself instead, and goes back to where it was.
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        coversScreen_ = true;
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    updateLayout();
+    forcePresent_ = true;
 }
 
 uint64_t SdlHost::nowMs() { return clockMs_; }
@@ -233,13 +266,7 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
         DosKey k = mapKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
         if (k.kind == DosKey::ToggleFullscreen) {
             // A held Alt+Enter repeats; toggling on each repeat would flicker.
-            if (window_ && !e.key.repeat) {
-                displayDrained_ = false;
-                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                updateLayout();
-                forcePresent_ = true;
-            }
+            if (window_ && !e.key.repeat) toggleFullscreen();
         } else if (k.kind == DosKey::Plain) {
             keys.push(k.code);
             ++inputSerial;
@@ -262,11 +289,14 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
         pointerInside_ = true;
         ++inputSerial;
+        const ScreenPoint at = screenPointAt(e.motion.x, e.motion.y);
         if (mouse.buttons == 0) {
-            windowToScreen(layout_, e.motion.x, e.motion.y, mouse.x, mouse.y);
+            mouse.x = at.x;
+            mouse.y = at.y;
             break;
         }
-        windowToScreen(layout_, e.motion.x, e.motion.y, motionX_, motionY_);
+        motionX_ = at.x;
+        motionY_ = at.y;
         motionPending_ = true;
         stepPendingMotion();
         return true;
@@ -280,7 +310,11 @@ bool SdlHost::takeEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        windowToScreen(layout_, e.button.x, e.button.y, mouse.x, mouse.y);
+        // at.outside says whether the press or release is on the bars beside
+        // the picture; the position is clamped to the screen's edge.
+        const ScreenPoint at = screenPointAt(e.button.x, e.button.y);
+        mouse.x = at.x;
+        mouse.y = at.y;
         motionPending_ = false;
         uint16_t bit = buttonBit(e.button.button);
         if (e.type == SDL_MOUSEBUTTONDOWN)
@@ -389,7 +423,7 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
     displayDrained_ = false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    layout_ = fitLayout(surface->w, surface->h);
+    layout_ = windowLayout(surface->w, surface->h);
     updateCursor();
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
@@ -402,6 +436,8 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
         if (!shadow_) return;
         target = shadow_;
     }
+    scaler_.setLayout(layout_);
+    colours_.resize(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
     const bool whole = forcePresent_ || !shownValid_ || target != barsSurface_ || !(layout_ == barsLayout_) ||
                        shownPixels_.empty() || std::memcmp(shownPalette_, frame.palette, sizeof shownPalette_) != 0;
     rectCount_ = 0;
@@ -420,10 +456,15 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
                                         expandComponent(frame.palette[i].g), expandComponent(frame.palette[i].b));
     colours.black = SDL_MapRGB(target->format, 0, 0, 0);
     colours.white = SDL_MapRGB(target->format, 255, 255, 255);
+    const ScreenRect all{0, 0, ScreenWidth, ScreenHeight};
+    const std::span<const ScreenRect> parts =
+        whole ? std::span<const ScreenRect>(&all, 1) : std::span<const ScreenRect>(rects_, static_cast<std::size_t>(rectCount_));
+    for (const ScreenRect& r : parts) screenColours(colours_.data(), frame.pixels, colours, r);
+    compositeCursor(colours_.data(), colours, {cursorShown, mouse.x, mouse.y});
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     PixelTarget pt{static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
-    presentBlit(pt, layout_, frame.pixels, colours, {cursorShown, mouse.x, mouse.y}, whole,
-                std::span<const ScreenRect>(rects_, static_cast<std::size_t>(rectCount_)));
+    if (whole) fillOutsidePicture(pt, layout_, colours.black);
+    for (const ScreenRect& r : parts) scaler_.draw(pt, colours_.data(), r);
     barsSurface_ = target;
     barsLayout_ = layout_;
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -434,11 +475,12 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
         SDL_UpdateWindowSurface(window_);
     } else {
         SDL_Rect windowRects[MaxRects];
-        const int s = layout_.scale;
-        for (int i = 0; i < rectCount_; ++i)
-            windowRects[i] = {layout_.offsetX + rects_[i].x * s, layout_.offsetY + rects_[i].y * s, rects_[i].w * s,
-                              rects_[i].h * s};
-        SDL_UpdateWindowSurfaceRects(window_, windowRects, rectCount_);
+        int count = 0;
+        for (int i = 0; i < rectCount_; ++i) {
+            const WindowRect w = scaler_.affected(rects_[i]);
+            if (w.w > 0 && w.h > 0) windowRects[count++] = {w.x, w.y, w.w, w.h};
+        }
+        SDL_UpdateWindowSurfaceRects(window_, windowRects, count);
     }
     ++presents_;
 }
@@ -494,8 +536,8 @@ void SdlHost::warpPointer(uint16_t x, uint16_t y) {
     mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
     if (window_ && focus_) {
         displayDrained_ = false;
-        int s = layout_.scale;
-        SDL_WarpMouseInWindow(window_, layout_.offsetX + mouse.x * s + s / 2, layout_.offsetY + mouse.y * s + s / 2);
+        const WindowPixel at = screenToWindowPixel(layout_, mouse.x, mouse.y);
+        SDL_WarpMouseInWindow(window_, at.x, at.y);
     }
 }
 

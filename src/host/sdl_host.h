@@ -1,7 +1,8 @@
-// The host of the real program: an SDL2 window showing the frame at an
-// integer scale, the keyboard as DOS codes, the mouse in screen pixels and
-// a square-wave tone. Presents only at waiting points, on change, at most
-// 60 times a second.
+// The host of the real program: an SDL2 window showing the frame in the
+// largest 4:3 area of the window, every screen pixel a crisp block at any
+// size (host/window_layout.h, host/sharp_scale.h), the keyboard as DOS
+// codes, the mouse in screen pixels and a square-wave tone. Presents only at
+// waiting points, on change, at most 60 times a second.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include "host/host.h"
 #include "host/present_blit.h"
 #include "host/sdl_x11_wait.h"
+#include "host/sharp_scale.h"
+#include "host/window_layout.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -56,6 +59,11 @@ public:
     bool waitsOnDisplayConnection() const { return x11Wait_.attached(); }
     // What the last present updated, in screen pixels; empty: all of it.
     std::span<const ScreenRect> lastPresentRects() const { return {rects_, static_cast<std::size_t>(rectCount_)}; }
+    // Where the picture is drawn in the window, as of the last present or resize.
+    const WindowLayout& layout() const { return layout_; }
+    // The whole scale at which the system cursor's arrow is drawn: the
+    // nearest to the picture's own (at least 1).
+    int cursorScale() const { return cursorScale_; }
 
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
 
@@ -78,7 +86,12 @@ private:
     // allows; returns the ms until a held-back present is due, or -1.
     int presentIfDue(const Frame& frame);
     void present(const Frame& frame, bool cursorShown);
+    // Alt+Enter: the whole screen and back.
+    void toggleFullscreen();
     void updateLayout();
+    // The screen pixel under a window pixel; outside tells a position on
+    // the bars around the picture (or beyond the window), clamped.
+    ScreenPoint screenPointAt(int wx, int wy) const { return windowPixelToScreen(layout_, wx, wy); }
     // The system cursor at the layout's scale, made anew when it changes.
     void updateCursor();
     // Applied only here, at waiting points: the program hides and shows the
@@ -92,8 +105,14 @@ private:
     SDL_Surface* shadow_ = nullptr;  // for window surfaces that are not 32-bit
     // The surface and layout the bars were last drawn for.
     SDL_Surface* barsSurface_ = nullptr;
-    Layout barsLayout_{0, 0, 0};
-    Layout layout_{1, 0, 0};
+    WindowLayout barsLayout_{};
+    WindowLayout layout_{};
+    SharpScaler scaler_;
+    // Covering the display by hand, where no window manager runs; the
+    // window's place and size before.
+    bool coversScreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    std::vector<uint32_t> colours_;  // the screen in the target's colours, the composited arrow included
     bool focus_ = false;
     bool pointerInside_ = false;
     uint16_t keyMods_ = 0;  // modifiers as of the last key event taken

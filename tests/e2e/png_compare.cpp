@@ -1,15 +1,22 @@
 // e2e_png_compare SHOT.png REFERENCE.png [TOLERANCE]
 // Compares a screenshot of the window with a 640x480 replay snapshot: the
-// window picture is the screen scaled by an integer factor and centred, as
-// the host lays it out, so every window pixel of a screen pixel's square
-// must have that pixel's colour. Exits 0 when at most TOLERANCE screen
-// pixels differ (default 0), 1 when more do, 2 when a file cannot be read.
+// window must show exactly what the host's layout and sharp scaling make of
+// the snapshot at the window's size (at a whole scale, every window pixel of
+// a screen pixel's square has that pixel's colour), with black around it.
+// Exits 0 when at most TOLERANCE screen pixels differ (default 0; a screen
+// pixel differs when any window pixel that shows it does), 1 when more do,
+// 2 when a file cannot be read.
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
+
+#include "host/sharp_scale.h"
+#include "host/window_layout.h"
 
 namespace {
 
@@ -51,31 +58,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %dx%d, not 640x480\n", argv[2], ref.width, ref.height);
         return 2;
     }
-    const int scale = std::max(1, std::min(shot.width / 640, shot.height / 480));
-    const int offsetX = (shot.width - 640 * scale) / 2, offsetY = (shot.height - 480 * scale) / 2;
-    if (offsetX < 0 || offsetY < 0) {
-        std::fprintf(stderr, "%s: %dx%d is smaller than the screen\n", argv[1], shot.width, shot.height);
-        return 2;
-    }
-
-    long differing = 0;
+    using namespace vexilo;
+    const WindowLayout layout = windowLayout(shot.width, shot.height);
+    std::vector<uint32_t> colours(640 * 480), expected(static_cast<size_t>(shot.width) * shot.height, 0);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-            const unsigned char* want = ref.at(x, y);
-            bool same = true;
-            for (int dy = 0; dy < scale && same; ++dy)
-                for (int dx = 0; dx < scale && same; ++dx) {
-                    const unsigned char* got = shot.at(offsetX + x * scale + dx, offsetY + y * scale + dy);
-                    same = got[0] == want[0] && got[1] == want[1] && got[2] == want[2];
-                }
-            if (same) continue;
-            if (differing < 10) {
-                const unsigned char* got = shot.at(offsetX + x * scale, offsetY + y * scale);
-                std::fprintf(stderr, "pixel (%d, %d): window %02x%02x%02x, replay %02x%02x%02x\n", x, y, got[0],
-                             got[1], got[2], want[0], want[1], want[2]);
-            }
-            ++differing;
+            const unsigned char* c = ref.at(x, y);
+            colours[static_cast<size_t>(y) * 640 + x] = uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
         }
-    std::printf("%ld of 307200 pixels differ (scale %d, tolerance %ld)\n", differing, scale, tolerance);
-    return differing <= tolerance ? 0 : 1;
+    SharpScaler scaler;
+    scaler.setLayout(layout);
+    scaler.draw({expected.data(), shot.width, shot.width, shot.height}, colours.data(), {0, 0, 640, 480});
+
+    std::set<std::pair<int, int>> differing;
+    long bars = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned char* got = shot.at(x, y);
+            const uint32_t want = expected[static_cast<size_t>(y) * shot.width + x];
+            if (got[0] == (want >> 16 & 0xFF) && got[1] == (want >> 8 & 0xFF) && got[2] == (want & 0xFF)) continue;
+            const ScreenPoint p = windowPixelToScreen(layout, x, y);
+            if (p.outside) {
+                if (bars++ < 10) std::fprintf(stderr, "window pixel (%d, %d) beside the picture is not black\n", x, y);
+                continue;
+            }
+            if (differing.size() < 10 && !differing.count({p.x, p.y}))
+                std::fprintf(stderr, "pixel (%d, %d) at window (%d, %d): window %02x%02x%02x, expected %06x\n", p.x,
+                             p.y, x, y, got[0], got[1], got[2], want);
+            differing.insert({p.x, p.y});
+        }
+    std::printf("%zu of 307200 pixels differ (window %dx%d, picture %dx%d at %d,%d, tolerance %ld)%s\n",
+                differing.size(), shot.width, shot.height, layout.width, layout.height, layout.x, layout.y, tolerance,
+                bars ? ", and the bars are not black" : "");
+    return bars == 0 && static_cast<long>(differing.size()) <= tolerance ? 0 : 1;
 }

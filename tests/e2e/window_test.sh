@@ -24,6 +24,12 @@
 # MODE paging: a library of 600 icons moved by the wheel and the paging
 #   keys; the window title follows, and the window shows what the replay of
 #   the same steps shows.
+# MODE scaling: the window made 1300x740 (a laptop's) shows the screen in
+# its largest 4:3 area, sharply scaled, exactly as the host's rule makes it
+# of the replay's snapshot; clicks on the last and the first window pixel of
+# two neighbouring cells select each its own icon; Alt+Enter without a window
+# manager covers the whole display with a correct picture, and a second one
+# puts the window back.
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
@@ -562,6 +568,69 @@ paging)
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) ||
         fail "vexilo-replay failed on $script: $(cat "$work/replay.out")"
     "$png_compare" "$work/window.png" "$work/replay/replay.png" || fail "the window differs from the replay snapshot"
+    ;;
+
+scaling)
+    # The layout's rule (host/window_layout.h) in integers: the picture is
+    # 4m by 3m at (pic_x, pic_y); window pixel n shows screen pixel
+    # floor((n + 1/2 - origin) * 640 / width).
+    layout() {
+        local m=$(( $1 / 4 < $2 / 3 ? $1 / 4 : $2 / 3 ))
+        pic_w=$(( 4 * m )) pic_h=$(( 3 * m ))
+        pic_x=$(( ($1 - pic_w) / 2 )) pic_y=$(( ($2 - pic_h) / 2 ))
+    }
+    # The first window pixel that shows screen pixel $1 along an axis of
+    # origin $2 and size $3 (640 or 480 screen pixels: $4).
+    first_pixel() { echo $(( (2 * $4 * $2 + 2 * $1 * $3 - $4 + 2 * $4 - 1) / (2 * $4) )); }
+    shot_matches() {
+        "$png_compare" "$1" "$work/replay.png" || fail "$2: the window differs from the sharply scaled snapshot"
+    }
+    xdotool windowsize "$wid" 1300 740
+    for _ in $(seq 100); do
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [[ "${WIDTH}x${HEIGHT}" == 1300x740 ]] && break
+        sleep 0.02
+    done
+    [[ "${WIDTH}x${HEIGHT}" == 1300x740 ]] || fail "the window is ${WIDTH}x${HEIGHT}, not 1300x740"
+    wait_idle
+    layout 1300 740
+    (( pic_w == 984 && pic_h == 738 )) || fail "layout ${pic_w}x${pic_h}"
+    row15=$(( $(first_pixel 15 "$pic_y" "$pic_h" 480) + 1 ))
+    # Screen column 30 is the last of icon 1's click square, 31 the first of icon 2's.
+    last_of_1=$(( $(first_pixel 31 "$pic_x" "$pic_w" 640) - 1 ))
+    first_of_2=$(first_pixel 31 "$pic_x" "$pic_w" 640)
+    pixel_click() { xdotool mousemove --window "$wid" "$1" "$2"; wait_idle; xdotool mousedown 1; wait_idle 60; xdotool mouseup 1; wait_idle; }
+    xdotool key a; wait_idle
+    xdotool key a; wait_idle
+    pixel_click "$last_of_1" "$row15"
+    xdotool key d; wait_idle
+    pixel_click "$first_of_2" "$row15"
+    xdotool key u; wait_idle            # undelete icon 2 (live already): nothing changes
+    xdotool key d; wait_idle
+    deleted_flags=$(od -An -tu1 -j900 -N1 "$work_file")$(od -An -tu1 -j1801 -N1 "$work_file")
+    [[ "$(echo $deleted_flags)" == "1 1" ]] || fail "clicks at window pixels $last_of_1 and $first_of_2 deleted: $deleted_flags"
+    printf 'key a\nkey a\nclick 30 15\nkey d\nclick 31 15\nkey u\nkey d\nmove 600 300\nsnap %s\n' "$work/replay.png" >"$script"
+    mkdir -p "$work/replay/ICONS"
+    cp "$ws/VEXILO.CFG" "$work/replay/"
+    (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"
+
+    # The pointer out of the window: the cursor is not in the screenshot.
+    xdotool mousemove 0 0; wait_idle
+    import -window "$wid" "png:$work/window.png" || fail "import could not take a screenshot"
+    shot_matches "$work/window.png" "at 1300x740"
+
+    xdotool mousemove --window "$wid" 600 300; wait_idle
+    xdotool key alt+Return; wait_idle; sleep 0.3; wait_idle
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [[ "$X,$Y ${WIDTH}x${HEIGHT}" == "0,0 1920x$screen_h" ]] || fail "Alt+Enter: the window is at $X,$Y, ${WIDTH}x${HEIGHT}"
+    import -window "$wid" "png:$work/full.png" || fail "import could not take a screenshot"
+    shot_matches "$work/full.png" "full screen"
+    xdotool key alt+Return; wait_idle; sleep 0.3; wait_idle
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [[ "${WIDTH}x${HEIGHT}" == 1300x740 ]] || fail "the second Alt+Enter left the window ${WIDTH}x${HEIGHT}"
+    xdotool key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
     ;;
 
 launcher)

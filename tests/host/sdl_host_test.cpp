@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "host/close_signals.h"
+#include "host/sharp_scale.h"
+#include "host/window_layout.h"
 
 namespace vexilo {
 namespace {
@@ -279,6 +282,76 @@ TEST_F(SdlHostTest, ACompositedCursorMovePresentsOnlyItsOldAndNewPlace) {
     ASSERT_EQ(host.lastPresentRects().size(), 2u);
     EXPECT_EQ(host.lastPresentRects()[0], (ScreenRect{100, 100, CursorWidth, CursorHeight}));
     EXPECT_EQ(host.lastPresentRects()[1], (ScreenRect{300, 200, CursorWidth, CursorHeight}));
+}
+
+// Resized to any size, the window shows the screen in its largest 4:3 area
+// as the sharp scaler makes it, black around it; the pointer maps through
+// the same layout, and the arrow is drawn at the nearest whole scale.
+TEST_F(SdlHostTest, AWindowOfAnySizeShowsTheSharplyScaledScreen) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) pixels[i] = static_cast<uint8_t>((i / 3 + i / 1920) % 16);
+    struct Size {
+        int w, h, cursorScale;
+    };
+    uint64_t version = 1;
+    for (const Size& size : {Size{1300, 740, 2}, Size{1920, 1080, 2}, Size{3840, 2160, 5}, Size{640, 480, 1}}) {
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowSize(window, size.w, size.h);
+        SDL_Event resized{};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        resized.window.data1 = size.w;
+        resized.window.data2 = size.h;
+        ASSERT_EQ(SDL_PushEvent(&resized), 1);
+        host.pump();
+        const uint64_t before = host.presentCount(), start = host.nowMs();
+        while (host.presentCount() == before && host.nowMs() < start + 200) host.wait(frame(++version), 5);
+        ASSERT_GT(host.presentCount(), before);
+
+        const WindowLayout l = windowLayout(size.w, size.h);
+        EXPECT_EQ(host.layout(), l);
+        EXPECT_EQ(host.cursorScale(), size.cursorScale) << size.w << "x" << size.h;
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->format->BytesPerPixel, 4);
+        std::vector<uint32_t> screen(ScreenWidth * ScreenHeight), expected(static_cast<size_t>(size.w) * size.h);
+        TargetColours colours;
+        for (int c = 0; c < 16; ++c)
+            colours.palette[c] = SDL_MapRGB(surface->format, expandComponent(palette[c].r),
+                                            expandComponent(palette[c].g), expandComponent(palette[c].b));
+        colours.black = SDL_MapRGB(surface->format, 0, 0, 0);
+        screenColours(screen.data(), pixels.data(), colours, {0, 0, ScreenWidth, ScreenHeight});
+        SharpScaler scaler;
+        scaler.setLayout(l);
+        std::fill(expected.begin(), expected.end(), colours.black);
+        scaler.draw({expected.data(), size.w, size.w, size.h}, screen.data(), {0, 0, ScreenWidth, ScreenHeight});
+        long differing = 0;
+        for (int y = 0; y < size.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                static_cast<size_t>(y) * surface->pitch);
+            for (int x = 0; x < size.w; ++x) differing += row[x] != expected[static_cast<size_t>(y) * size.w + x];
+        }
+        EXPECT_EQ(differing, 0) << size.w << "x" << size.h;
+
+        // A press where the host puts the pointer for a screen pixel lands on it.
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        const WindowPixel cell = screenToWindowPixel(l, 31, 15);
+        press.button.x = cell.x;
+        press.button.y = cell.y;
+        ASSERT_EQ(SDL_PushEvent(&press), 1);
+        host.pump();
+        EXPECT_EQ(host.mouse.x, 31);
+        EXPECT_EQ(host.mouse.y, 15);
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
+        ASSERT_EQ(SDL_PushEvent(&release), 1);
+        host.pump();
+    }
 }
 
 }  // namespace
