@@ -185,7 +185,7 @@ int runCaptured(CheckingHost& host, std::string& out, std::string& err) {
     return code;
 }
 
-// The words beside the beep of a Save or Export that could not be written;
+// The words beside a beep that means something was not done (ui/not_done.h);
 // every other line is one of the recovery's.
 std::string withoutNotSavedLines(const std::string& err) {
     std::string kept;
@@ -193,9 +193,10 @@ std::string withoutNotSavedLines(const std::string& err) {
         std::size_t end = err.find('\n', at);
         end = end == std::string::npos ? err.size() : end + 1;
         const std::string line = err.substr(at, end - at);
-        if (!(line.starts_with("vexilo: ") && line.ends_with("); no file was changed\n") &&
-              line.find(" could not be saved (") != std::string::npos))
-            kept += line;
+        bool notDone = false;
+        for (const char* what : {"Save: ", "Export: ", "Load: ", "Add blank: ", "Undo: ", "Redo: ", "List: "})
+            notDone = notDone || line.starts_with(std::string("vexilo: ") + what);
+        if (!notDone) kept += line;
         at = end;
     }
     return kept;

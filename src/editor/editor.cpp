@@ -12,9 +12,11 @@
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
+#include "ui/not_done.h"
 #include "ui/typematic.h"
 #include "ui/viewport.h"
 #include "ui/widgets.h"
+#include "ui/window_title.h"
 
 namespace vexilo {
 namespace {
@@ -100,7 +102,11 @@ bool isHistoryKey(uint8_t code) { return code == UndoKey || code == RedoKey; }
 void takeHistoryKeys() {
     for (int key; (key = takeQueuedKey(isHistoryKey)) >= 0;) {
         mouseHide();
-        if (!(key == UndoKey ? undoStep() : redoStep())) beep();
+        endTitleNote();  // this is the next command
+        if (!(key == UndoKey ? undoStep() : redoStep())) {
+            tellNotDone(key == UndoKey ? NotDone::Undo : NotDone::Redo);
+            beep();
+        }
         useFullScreen();
         mouseShow();
     }
@@ -244,6 +250,7 @@ void editIcon(int32_t n) {
             // One reading gives both buttons: a second one, after the right
             // button's handling, may see a short click already released.
             const uint16_t buttons = waitForAction();
+            endTitleNote();  // a note that something was not done lasts until this
             state.command = EditNone;
             if (buttons & state.right.bit) {
                 handleButton(state.right);

@@ -1,16 +1,11 @@
 // Save, Export, Load and List. A file that cannot be written costs one beep
 // and nothing else: the library and every old file stay as they were, those
-// of a whole Save series included. Errors of the work file still end the
-// program.
+// of a whole Save series included; the words of ui/not_done.h say why.
+// Errors of the work file still end the program.
 #include "files/file_commands.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <string>
 #include <string_view>
-
-#include "dos/console.h"
 
 #include "files/file_list.h"
 #include "files/icon_file.h"
@@ -19,6 +14,7 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
+#include "ui/not_done.h"
 #include "ui/viewport.h"
 #include "ui/widgets.h"
 
@@ -41,13 +37,6 @@ struct IconFileGuard {
 void showProgress(std::string_view verb) {
     ClearViewPort();
     OutTextXY(1, 1, ShortString(verb) + fileName + "...");
-}
-
-// A file that could not be written is told in words beside the beep.
-void tellNotSaved() {
-    const int code = iconFileError();
-    diagnosticLine(std::string(fileName.view()) + " could not be saved (" + std::strerror(code ? code : EIO) +
-                   "); no file was changed");
 }
 
 bool beginFile() {
@@ -134,7 +123,7 @@ After saveLibrary() {
     if (ok) {
         markLibrarySaved();
     } else {
-        tellNotSaved();
+        tellNotDone(NotDone::Save, lastIconFileFailure().file, lastIconFileFailure().error);
         beep();
     }
 
@@ -155,7 +144,7 @@ void exportIcon(int32_t n) {
         ok = appendToIconFile() && commitIconFiles();
     }
     if (!ok) {
-        tellNotSaved();
+        tellNotDone(NotDone::Export, lastIconFileFailure().file, lastIconFileFailure().error);
         beep();
     }
     useFullScreen();
@@ -167,6 +156,7 @@ void loadIconFile() {
     promptFileName("Load what icon file? ");
     IconFileGuard guard;
     if (!openIconFileForReading()) {
+        tellNotDone(NotDone::Load, lastIconFileFailure().file, lastIconFileFailure().error);
         beep();
     } else {
         showProgress("READING ");

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "dos/find.h"
+#include "dos/paths.h"
 #include "files/icon_file.h"
 #include "ui/graph/graph.h"
+#include "ui/not_done.h"
 #include "ui/viewport.h"
 #include "ui/widgets.h"
 
@@ -21,12 +23,15 @@ int drawFileList(int beepCount) {
     const int lineHeight = TextHeight("j");
     const int column = charWidth * 20;
     SearchRec rec;
+    bool cut = false;  // told once, however many names do not fit
     for (int found = FindFirst(fileName, AnyFile, rec); found == 0; found = FindNext(rec)) {
         const int width = charWidth * static_cast<int>(rec.name.size());
         if (x + width > GetMaxX()) {
             x = 0;
             y += lineHeight + 2;
             if (y > GetMaxY() - lineHeight) {
+                if (!cut) tellNotDone(NotDone::ListCut, hostPath(fileName));
+                cut = true;
                 for (int i = 0; i < beepCount; ++i) beep();
             }
         }

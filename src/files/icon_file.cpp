@@ -1,6 +1,7 @@
 #include "files/icon_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -12,6 +13,7 @@
 #include "files/icon_file_io.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "ui/not_done.h"
 
 namespace vexilo {
 namespace {
@@ -57,25 +59,43 @@ bool isSavedMark(const WriteTarget& target) {
 
 std::span<const uint8_t, IconBytes> bufferPixels() { return std::span<const uint8_t, IconBytes>(recordBuffer.pixels.bytes); }
 
-int lastError = 0;
+// The names of the files this command planned, as typed: the first, the
+// last and how many.
+std::string firstPlanned, lastPlanned;
+std::size_t plannedCount = 0;
+IconFileFailure failure;
 
-bool failWrite() {
-    lastError = writer.error() ? writer.error() : EINVAL;  // EINVAL: a name of the program's own files
+bool failWrite(int error) {
+    failure = {lastPlanned, error};
     writer.abandon();
     return false;
 }
 
-}  // namespace
+bool failWrite() { return failWrite(writer.error()); }
 
-void beginIconFileCommand() {
-    releaseIconFile();
-    lastError = 0;
+// Why a name that could not be opened for reading cannot be: the system's
+// reason, a directory, or anything else that is no regular file.
+int whyNotReadable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    return ::access(path.c_str(), R_OK) != 0 ? errno : EIO;
 }
 
+}  // namespace
+
+void beginIconFileCommand() { releaseIconFile(); }
+
+const IconFileFailure& lastIconFileFailure() { return failure; }
+
 bool planIconFile() {
-    if (!writer.plan(resolver().hostPath(fileName))) return failWrite();
+    lastPlanned = resolver().hostPath(fileName);
+    if (plannedCount++ == 0) firstPlanned = lastPlanned;
+    if (!writer.plan(lastPlanned)) return failWrite();
     const WriteTarget& target = writer.target(writer.planned() - 1);
-    if (isWorkFile(target) || isSavedMark(target)) return failWrite();
+    if (isWorkFile(target)) return failWrite(WorkFileNameError);
+    if (isSavedMark(target)) return failWrite(SavedMarkNameError);
     return true;
 }
 
@@ -88,16 +108,21 @@ bool appendToIconFile() { return writer.add(bufferPixels()) || failWrite(); }
 
 bool commitIconFiles() {
     bool ok = writer.commit();
-    lastError = ok ? 0 : writer.error();
+    if (!ok) {
+        failure = {firstPlanned, writer.error()};
+        if (plannedCount > 1) failure.file += " (and the " + std::to_string(plannedCount - 1) + " files after it)";
+    }
     writer.reset();
     return ok;
 }
 
-int iconFileError() { return lastError; }
 
 bool openIconFileForReading() {
     closeIconFile();
-    return reader.open(resolver().hostPath(fileName));
+    const std::string path = resolver().hostPath(fileName);
+    if (reader.open(path)) return true;
+    failure = {path, whyNotReadable(path)};
+    return false;
 }
 
 int32_t iconFileSize() { return reader.isOpen() ? reader.records() : 0; }
@@ -112,6 +137,9 @@ void releaseIconFile() noexcept {
     names.reset();
     workFile.reset();
     workFileFound = false;
+    firstPlanned.clear();
+    lastPlanned.clear();
+    plannedCount = 0;
 }
 
 }  // namespace vexilo

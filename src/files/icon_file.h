@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dos/short_string.h"
 
@@ -28,8 +29,17 @@ bool planIconFile();
 bool startIconFile();
 bool appendToIconFile();  // recordBuffer.pixels as a new record
 bool commitIconFiles();
-// Why the last of these failed, as an errno (0 when none did).
-int iconFileError();
+
+// Why the last write or open of this command failed: the file, as the host
+// name of what was typed, and an errno (WorkFileNameError or
+// SavedMarkNameError from ui/not_done.h for the names of the program's own
+// files). A failure of a whole
+// series' last steps names its first file and how many follow it.
+struct IconFileFailure {
+    std::string file;
+    int error = 0;
+};
+const IconFileFailure& lastIconFileFailure();
 
 // Reading, never writing: opens the existing regular file named by fileName.
 bool openIconFileForReading();       // false when it cannot be opened

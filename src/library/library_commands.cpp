@@ -7,6 +7,7 @@
 #include "library/icon_record.h"
 #include "library/work_file.h"
 #include "ui/graph/graph.h"
+#include "ui/not_done.h"
 #include "ui/viewport.h"
 #include "ui/widgets.h"
 
@@ -30,6 +31,7 @@ void addBlankIcon() {
     // Add blank keeps its limit of 32767 icons, though the selection could
     // name more: a full library refuses with the warning sound.
     if (iconCount() >= std::numeric_limits<int16_t>::max()) {
+        tellNotDone(NotDone::AddBlank);
         beep();
         return;
     }

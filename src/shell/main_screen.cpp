@@ -1,8 +1,6 @@
 #include "shell/main_screen.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -58,34 +56,11 @@ int32_t firstAfterKey(uint8_t scan) {
 bool viewMoved = false;
 
 // The window's title says which icons are shown, once that is not simply
-// all of them; the screen itself keeps its content. ASCII only: the program
-// sets no locale, and X11 then garbles any other character of a title.
+// all of them; the screen itself keeps its content.
 void showViewInTitle() {
     const int32_t count = iconCount();
-    if (firstShownIcon == 1 && count <= GridCells) {
-        setWindowTitle(DefaultWindowTitle);
-        return;
-    }
     const auto last = static_cast<int32_t>(std::min<int64_t>(int64_t{firstShownIcon} + GridCells - 1, count));
-    // std::to_chars, not snprintf: the web page's program need not carry a printf.
-    char title[96];
-    std::size_t length = 0;
-    auto text = [&](std::string_view s) {
-        s = s.substr(0, sizeof title - length);
-        std::copy(s.begin(), s.end(), title + length);
-        length += s.size();
-    };
-    auto number = [&](int32_t n) {
-        char digits[12];
-        text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
-    };
-    text("Vexilo - icons ");
-    number(firstShownIcon);
-    text("-");
-    number(last);
-    text(" of ");
-    number(count);
-    setWindowTitle(std::string_view(title, length));
+    setTitleRange(firstShownIcon, last, count);
 }
 
 // The menu button under p, or -1.
@@ -218,6 +193,8 @@ After innerPass() {
     commandKey = NoCommand;
     extendedKey = 0;
     const PassInput input = waitForInput();
+    // A note that something was not done lasts until this next command.
+    endTitleNote();
     // Both buttons act alike, from the reading of the press.
     if (input.press.buttons & 1) takeClick(input.press.at);
     if (input.press.buttons & 2) takeClick(input.press.at);

@@ -33,8 +33,9 @@
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
-#   with its icon at its first size, cannot be shrunk below 640x480, a beep
-#   with no sound device is at most one quiet line, and closing it ends
+#   with its icon at its first size, cannot be shrunk below 640x480, a Load
+#   that fails with no sound device is its own line on standard error and at
+#   most one quiet line about the sound, and closing it ends
 #   with 0. Takes BUILD_DIR as a sixth argument.
 # Exits 77 (skipped) only when no X server can be started.
 set -euo pipefail
@@ -674,7 +675,10 @@ launcher)
     wait_idle
     sleep 0.3
     ! grep -qi alsa "$work/vexilo.err" || fail "ALSA's messages reached standard error"
-    (( $(wc -l <"$work/vexilo.err") <= 1 )) || fail "more than one line on standard error"
+    grep -qx "vexilo: Load: ICONS/NOPE.ico: No such file or directory — nothing was loaded" "$work/vexilo.err" ||
+        fail "no line on standard error says why nothing was loaded"
+    # The sound device's line, if any, and the Load's: nothing else.
+    (( $(wc -l <"$work/vexilo.err") <= 2 )) || fail "more than two lines on standard error"
 
     "$wm_delete" "$wid" || fail "could not send WM_DELETE_WINDOW"
     wait_exit

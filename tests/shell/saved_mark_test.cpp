@@ -185,9 +185,9 @@ TEST(DescriptorLimit, SaveSeriesDownToEightDescriptors) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(names, std::vector<std::string>{"BIG.ico"});
-            EXPECT_TRUE(run.err.starts_with("vexilo: ICONS\\OU")) << run.err;
-            EXPECT_TRUE(run.err.ends_with(".ico could not be saved (" + std::string(std::strerror(EMFILE)) +
-                                          "); no file was changed\n")) << run.err;
+            EXPECT_TRUE(run.err.starts_with("vexilo: Save: ICONS/OU")) << run.err;
+            EXPECT_TRUE(run.err.ends_with(": " + std::string(std::strerror(EMFILE)) + " \u2014 nothing was saved\n"))
+                << run.err;
         }
     }
 }
