@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -97,15 +98,18 @@ int runInWindow(const std::string& recordPath) {
     // Unless asked for one, only drivers that show a window may start: SDL
     // would otherwise fall back to its offscreen driver without a display,
     // and the program would wait, unseen, for a mouse that is not there.
-    ::setenv("SDL_VIDEODRIVER", "x11,wayland,KMSDRM", 0);
+    // Wayland only where a compositor can be: without XDG_RUNTIME_DIR its
+    // library prints an error of its own before it fails.
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    ::setenv("SDL_VIDEODRIVER", wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM", 0);
     try {
         vexilo::SdlHost host;
         vexilo::installCloseSignalHandlers();
         vexilo::WindowIcon icon = vexilo::windowIcon();
         host.setWindowIcon(icon.pixels.data(), vexilo::WindowIcon::Size, vexilo::WindowIcon::Size);
-        // Without video there is no pointer: the program says so on its
+        // Without video the start fails at the display driver, on the
         // console; the reason is for whoever reads the error stream.
-        if (!host.pointerAvailable()) say("no video display could be opened");
+        if (!host.displayAvailable()) say("no video display could be opened: " + host.videoFailure());
         if (!recordPath.empty()) return runRecorded(host, recordPath);
         return vexilo::runProgram(host);
     } catch (const std::exception& e) {
@@ -118,6 +122,9 @@ int runInWindow(const std::string& recordPath) {
 
 int main(int argc, char** argv) {
     using namespace vexilo;
+    // A write beyond the file-size limit (ulimit -f) fails with EFBIG and
+    // ends as the runtime error it is, instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::span<const char* const> args;
     if (argc > 1) args = {argv + 1, static_cast<std::size_t>(argc - 1)};
     ParsedCommandLine parsed = parseCommandLine(args);

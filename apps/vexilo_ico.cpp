@@ -4,6 +4,7 @@
 // from PNG images and merges icon files. This file is the command line; the commands stream
 // their inputs through the PNG library in bounded memory.
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -227,6 +228,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write beyond the file-size limit (ulimit -f) fails with EFBIG and
+    // is reported as any failed write is, instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const UsageError& e) {

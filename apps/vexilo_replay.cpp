@@ -1,6 +1,7 @@
 // vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT: the program
 // driven by a script, headless.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -60,6 +61,9 @@ int checkWorkspace(const std::string& scriptPath, std::string_view script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write beyond the file-size limit (ulimit -f) fails with EFBIG and
+    // ends as the runtime error it is, instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string tonesPath;
     std::string scriptPath;
     bool haveTones = false;

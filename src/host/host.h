@@ -67,8 +67,11 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // True when a pointing device is there (SDL video started with a pointer).
+    // True when a pointing device is there.
     virtual bool pointerAvailable() = 0;
+    // False when no display can be shown at all (the SDL host without a
+    // video display): the start then fails at the display driver.
+    virtual bool displayAvailable() { return true; }
     // Graphics mode on and off: the window appears and goes.
     virtual void openDisplay() = 0;
     virtual void closeDisplay() = 0;

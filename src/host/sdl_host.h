@@ -27,12 +27,17 @@ namespace vexilo {
 
 class SdlHost : public Host {
 public:
-    SdlHost();  // never throws for a missing display: pointerAvailable() is false then
+    SdlHost();  // never throws for a missing display: displayAvailable() is false then
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    bool pointerAvailable() override { return videoReady_; }
+    // SDL's video has a pointer wherever it has a display; without one the
+    // start fails at the display driver, not for want of a mouse.
+    bool pointerAvailable() override { return true; }
+    bool displayAvailable() override { return videoReady_; }
+    // Why SDL's video did not start, when it did not.
+    const std::string& videoFailure() const { return videoFailure_; }
     void openDisplay() override;
     void closeDisplay() override;
     void pump() override;
@@ -101,6 +106,7 @@ private:
     static uint64_t ticks();
 
     bool videoReady_ = false;
+    std::string videoFailure_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* shadow_ = nullptr;  // for window surfaces that are not 32-bit
     // The surface and layout the bars were last drawn for.

@@ -27,6 +27,7 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     bool pointerAvailable() override;
+    bool displayAvailable() override { return inner_.displayAvailable(); }
     void openDisplay() override { inner_.openDisplay(); }
     void closeDisplay() override { inner_.closeDisplay(); }
     void pump() override;

@@ -104,8 +104,8 @@ std::string usageText() {
         left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
         text += left + std::string(o.help) + "\n";
     }
-    text += "\nExit status: 0 after Quit, 1 and 2 for a missing VEXILO.CFG or icon\n"
-            "directory, 64 for a wrong command line; see vexilo(1).\n";
+    text += "\nExit status: 0 after Quit, 1 without a display or VEXILO.CFG, 2 without\n"
+            "the icon directory, 64 for a wrong command line; see vexilo(1).\n";
     return text;
 }
 

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SdlHostTest, OpenPresentPumpClose) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     ASSERT_TRUE(host.displayOpen());
     host.wait(frame(1), 0);
@@ -60,7 +60,7 @@ TEST_F(SdlHostTest, OpenPresentPumpClose) {
 
 TEST_F(SdlHostTest, CloseRequestsRaiseHostClosed) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -75,7 +75,7 @@ TEST_F(SdlHostTest, CloseRequestsRaiseHostClosed) {
 
 TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     host.pump();
     auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
@@ -149,7 +149,7 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
 // the keyboard's state when the text is finally taken in.
 TEST_F(SdlHostTest, TextTypedWithLeftAltOrCtrlHeldIsDroppedEvenWhenTakenAfterTheRelease) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     host.pump();
     auto keyEvent = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, uint16_t mod) {
@@ -188,7 +188,7 @@ TEST_F(SdlHostTest, TextTypedWithLeftAltOrCtrlHeldIsDroppedEvenWhenTakenAfterThe
 // Holding Alt+Enter repeats its key-down; only the press itself toggles.
 TEST_F(SdlHostTest, AltEnterTogglesFullscreenOncePerPress) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     host.pump();
     ASSERT_FALSE(host.fullscreen());
@@ -211,7 +211,7 @@ TEST_F(SdlHostTest, AltEnterTogglesFullscreenOncePerPress) {
 
 TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     uint64_t start = host.nowMs();
     uint64_t version = 1;
@@ -228,7 +228,7 @@ TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
 // area alone, and a frame drawn over alike presents nothing.
 TEST_F(SdlHostTest, APresentUpdatesOnlyTheChangedRegion) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     uint64_t version = 1;
     auto settle = [&](uint64_t v) {
@@ -264,7 +264,7 @@ TEST_F(SdlHostTest, APresentUpdatesOnlyTheChangedRegion) {
 // composited: a move presents where it was and where it is, nothing else.
 TEST_F(SdlHostTest, ACompositedCursorMovePresentsOnlyItsOldAndNewPlace) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     if (host.systemCursor()) GTEST_SKIP() << "this video driver has a system cursor";
     SDL_Event enter{};
@@ -289,7 +289,7 @@ TEST_F(SdlHostTest, ACompositedCursorMovePresentsOnlyItsOldAndNewPlace) {
 // the same layout, and the arrow is drawn at the nearest whole scale.
 TEST_F(SdlHostTest, AWindowOfAnySizeShowsTheSharplyScaledScreen) {
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) pixels[i] = static_cast<uint8_t>((i / 3 + i / 1920) % 16);
     struct Size {

@@ -36,7 +36,7 @@ int runHostWhoseWindowIsDestroyed() {
     bool closed = false;
     {
         SdlHost host;
-        if (!host.pointerAvailable() || (host.openDisplay(), !host.displayOpen())) {
+        if (!host.displayAvailable() || (host.openDisplay(), !host.displayOpen())) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return NoVideo;
         }
@@ -74,7 +74,7 @@ int runHostThatSendsToItsClosedWindow() {
     Rgb6 palette[16] = {};
     Frame frame{pixels.data(), palette, false, 1};
     SdlHost host;
-    if (!host.pointerAvailable()) return NoVideo;
+    if (!host.displayAvailable()) return NoVideo;
     host.openDisplay();
     if (!host.displayOpen()) return NoVideo;
     host.wait(frame, 10);

@@ -38,7 +38,7 @@ void useX11() {
 // Opens the window, lets it map and settle, and puts the pointer over it so
 // that XTest's keys reach it.
 int openSettled(SdlHost& host, Window& w) {
-    if (!host.pointerAvailable() || (host.openDisplay(), !host.displayOpen())) return NoVideo;
+    if (!host.displayAvailable() || (host.openDisplay(), !host.displayOpen())) return NoVideo;
     if (!host.waitsOnDisplayConnection()) return NotOnConnection;
     for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
     if (std::system("xdotool mousemove 800 600 >/dev/null 2>&1") != 0) return NoVideo;

@@ -58,7 +58,7 @@ TEST_F(WheelTitleTest, SdlWheelEventsBecomeNotchesTowardTheUserAndTheTitleReache
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlHost host;
-    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
     host.openDisplay();
     ASSERT_TRUE(host.displayOpen());
     host.pump();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -342,9 +343,13 @@ TEST(ReplayArgs, ToneLogWritten) {
 
 // ---- The SDL program ----
 
-bool noPointer(const RunResult& r) { return r.out == bannerLines + mouseLines; }
+// Without a display the start fails as a display driver that cannot be
+// made known does: its line on the console, exit 1; the cause on standard
+// error. A launcher or a script can tell it from a Quit.
+const std::string noDisplayLine = "EGA/VGA: Graphics hardware not detected\r\n";
+bool noDisplay(const RunResult& r) { return r.out == bannerLines + noDisplayLine; }
 
-TEST(SdlProgram, WithoutDisplayReportsNoMouse) {
+TEST(SdlProgram, WithoutDisplayFailsAtTheDisplayDriver) {
     TempDir dir;
     dir.mkdir("ICONS");
     dir.write("VEXILO.CFG", "PATH=ICONS\r\n");
@@ -353,8 +358,10 @@ TEST(SdlProgram, WithoutDisplayReportsNoMouse) {
     options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
     RunResult r = runBinary(VEXILO_BIN, options);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
-    EXPECT_EQ(r.out, bannerLines + mouseLines);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, bannerLines + noDisplayLine);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("vexilo: no video display could be opened: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(dir.exists(WorkFile));
 }
 
@@ -378,7 +385,7 @@ void expectOrderlyShutdownOn(int sig) {
         }
         if (!dir.exists(WorkFile)) {
             RunResult r = child.wait(5000);
-            if (r.exited && noPointer(r)) {
+            if (r.exited && noDisplay(r)) {
                 tried += std::string(driver) + ": no video; ";
                 continue;
             }
@@ -481,7 +488,7 @@ TEST(CommandLineOfVexilo, DashCRunsInTheDirectory) {
     RunResult r = runBinary(VEXILO_BIN, options, 10000);
     ASSERT_TRUE(r.exited);
     // The icon directory named in ws/VEXILO.CFG is looked for in ws.
-    if (r.out == bannerLines + mouseLines) GTEST_SKIP() << "SDL video does not start here";
+    if (noDisplay(r)) GTEST_SKIP() << "SDL video does not start here";
     EXPECT_EQ(r.out, bannerLines + invalidPathLines);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("in " + (dir / "ws").string() + " does not exist"), std::string::npos) << r.err;

@@ -71,6 +71,11 @@ int RegisterBGIdriver(BgiDriver driver) {
         result = grInvalidDriver;
         return grInvalidDriver;
     }
+    // The one driver the screens draw with needs a display to show on.
+    if (driver == BgiDriver::EGAVGA && hostAttached() && !host().displayAvailable()) {
+        result = grNotDetected;
+        return grNotDetected;
+    }
     return registration(index + 1, Numbers[index]);
 }
 
