@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "host/close_signals.h"
+#include "host/sdl_desktop.h"
 #include "host/sdl_host.h"
 #include "host/session_recorder.h"
 #include "shell/command_line.h"
 #include "shell/desktop_workspace.h"
+#include "shell/launch_report.h"
 #include "shell/program.h"
 #include "shell/window_icon.h"
 #include "shell/workspace_manifest.h"
@@ -28,8 +30,12 @@ namespace {
 constexpr int ExitCantCreate = 73;  // EX_CANTCREAT
 constexpr int ExitIoError = 74;     // EX_IOERR: the recording was lost
 
-// One line on standard error, as the program's own diagnostics are.
-void say(const std::string& text) { std::fprintf(stderr, "vexilo: %s\n", text.c_str()); }
+// One line on standard error, as the program's own diagnostics are; kept
+// for the desktop's message box too.
+void say(const std::string& text) {
+    std::fprintf(stderr, "vexilo: %s\n", text.c_str());
+    vexilo::keepLine(text);
+}
 
 bool isDirectory(const std::string& path) {
     struct stat st;
@@ -97,7 +103,7 @@ int runRecorded(vexilo::Host& window, const std::string& path) {
 int runInWindow(const std::string& recordPath) {
     // Unless asked for one, only drivers that show a window may start: SDL
     // would otherwise fall back to its offscreen driver without a display,
-    // and the program would wait, unseen, for a mouse that is not there.
+    // and the program would run unseen.
     // Wayland only where a compositor can be: without XDG_RUNTIME_DIR its
     // library prints an error of its own before it fails.
     const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
@@ -116,6 +122,58 @@ int runInWindow(const std::string& recordPath) {
         say(e.what());
         return 70;  // EX_SOFTWARE
     }
+}
+
+// Whether process pid runs in directory dir (the same user's, alive).
+bool runsIn(long pid, const std::string& dir) {
+    char buffer[PATH_MAX];
+    const std::string link = "/proc/" + std::to_string(pid) + "/cwd";
+    ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
+    return n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == dir;
+}
+
+// Started from the desktop menu nobody reads the console: a run that ended
+// in a failure says so in a message box too. A second start while Vexilo
+// runs in the workspace brings that one's window to the front where a
+// window manager can, and says in a box that it is open where none can.
+void tellTheDesktop(const std::string& workspace) {
+    using namespace vexilo;
+    const ProgramEnding& ending = lastProgramEnding();
+    if (ending.workspaceInUse) {
+        char real[PATH_MAX];
+        const std::string dir = ::realpath(workspace.c_str(), real) ? std::string(real) : workspace;
+        if (x11ActivateWindowOf([&](long pid) { return pid != ::getpid() && runsIn(pid, dir); })) {
+            say("Vexilo is already open in " + dir + ": its window was brought to the front");
+            return;
+        }
+        say("Vexilo is already open in " + dir);
+        showErrorBox("Vexilo is already open",
+                     "Vexilo already runs in " + dir +
+                         ", and only one may use that workspace at a time: its window is open on this desktop.\n\n" +
+                         keptConsoleLines());
+        return;
+    }
+    showErrorBox(ending.windowOpened ? "Vexilo has stopped" : "Vexilo could not start", keptConsoleLines());
+}
+
+int runOptions(const vexilo::CommandLine& options) {
+    using namespace vexilo;
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
+        say("cannot enter " + options.directory + ": " + std::strerror(errno));
+        return ExitUsage;
+    }
+    if (options.desktop) {
+        WorkspaceResult ws = prepareDesktopWorkspace(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), demoDirectory());
+        if (!ws.error.empty()) {
+            say(ws.error);
+            return ExitCantCreate;
+        }
+        if (::chdir(ws.directory.c_str()) != 0) {
+            say("cannot enter " + ws.directory + ": " + std::strerror(errno));
+            return ExitCantCreate;
+        }
+    }
+    return runInWindow(options.record);
 }
 
 }  // namespace
@@ -142,20 +200,11 @@ int main(int argc, char** argv) {
         std::fputs(VersionText, stdout);
         return 0;
     }
-    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
-        say("cannot enter " + options.directory + ": " + std::strerror(errno));
-        return ExitUsage;
+    if (options.desktop) keepConsoleLines();
+    const int code = runOptions(options);
+    if (options.desktop && code != 0) {
+        char where[PATH_MAX];
+        tellTheDesktop(::getcwd(where, sizeof where) ? where : "");
     }
-    if (options.desktop) {
-        WorkspaceResult ws = prepareDesktopWorkspace(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), demoDirectory());
-        if (!ws.error.empty()) {
-            say(ws.error);
-            return ExitCantCreate;
-        }
-        if (::chdir(ws.directory.c_str()) != 0) {
-            say("cannot enter " + ws.directory + ": " + std::strerror(errno));
-            return ExitCantCreate;
-        }
-    }
-    return runInWindow(options.record);
+    return code;
 }

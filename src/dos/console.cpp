@@ -18,14 +18,20 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+ConsoleListener listener = nullptr;
+
 }  // namespace
+
+void listenToConsole(ConsoleListener l) { listener = l; }
 
 void consoleLine(std::string_view text) {
     writeAll(1, text);
     writeAll(1, "\r\n");
+    if (listener) listener(text, false);
 }
 
 void diagnosticLine(std::string_view text) {
+    if (listener) listener(text, true);
     std::string line = "vexilo: ";
     line += text;
     line += '\n';

@@ -12,7 +12,7 @@
 #include "host/png_snapshot.h"
 #include "host/pointer_steps.h"
 #include "host/sdl_keys.h"
-#include "host/sdl_x11_desktop.h"
+#include "host/sdl_desktop.h"
 #include "host/sdl_x11_guard.h"
 
 namespace vexilo {

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <cerrno>
 #include <string>
 
 #include "dos/console.h"
@@ -22,6 +23,7 @@ namespace {
 // exactly what was set up.
 bool workFileOpen = false;
 bool graphicsOn = false;
+ProgramEnding ending;
 
 void leaveGraphics() {
     if (!graphicsOn) return;
@@ -83,12 +85,18 @@ void startAndRun() {
     registerDriversAndFonts();
     readConfiguration();
     requireIconDir();
-    claimWorkFile();
+    try {
+        claimWorkFile();
+    } catch (const RuntimeError& e) {
+        ending.workspaceInUse = e.code == EWOULDBLOCK;
+        throw;
+    }
     recoverLeftoverWorkFile();
     createWorkFile();
     workFileOpen = true;
     enterGraphicsMode();
     graphicsOn = true;
+    ending.windowOpened = true;
     selectedIcon = 1;
     commandLoop();
     shutDown();
@@ -105,6 +113,7 @@ int runProgram(Host& h) {
     resetInputPoll();  // nothing seen of this host yet
     workFileOpen = false;
     graphicsOn = false;
+    ending = {};
     int code = 0;
     try {
         try {
@@ -128,5 +137,7 @@ int runProgram(Host& h) {
 }
 
 const char* programWorkFileName() { return workFileName; }
+
+const ProgramEnding& lastProgramEnding() { return ending; }
 
 }  // namespace vexilo

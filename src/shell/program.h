@@ -9,6 +9,14 @@ namespace vexilo {
 // Catches HostClosed (orderly shutdown, 0) and RuntimeError (report, its code).
 int runProgram(Host& host);
 
+// How the last runProgram ended, for a caller that shows it where the
+// console is not seen (a start from the desktop menu).
+struct ProgramEnding {
+    bool windowOpened = false;    // graphics mode had started
+    bool workspaceInUse = false;  // another Vexilo held the work file
+};
+const ProgramEnding& lastProgramEnding();
+
 // The name of the work file the program keeps in the current directory, for
 // tools that must never write over it.
 const char* programWorkFileName();

@@ -30,6 +30,12 @@
 # two neighbouring cells select each its own icon; Alt+Enter without a window
 # manager covers the whole display with a correct picture, and a second one
 # puts the window back.
+# MODE second-start: started as the desktop menu does (--desktop), a
+# second start while the first runs in the per-user workspace shows a
+# message box titled "Vexilo is already open" (no window manager runs, so no
+# window can be brought to the front), says so on standard error too, and
+# ends with 11 once the box is closed; a start whose workspace cannot be made
+# shows "Vexilo could not start" and ends with 73. The first runs on.
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
@@ -130,6 +136,14 @@ if [[ "$mode" == record ]]; then
     cp "$(dirname "$0")"/../../demo/ICONS/*.ico "$ws/ICONS/"
     cp -r "$ws" "$work/replay-ws"
     launch+=(--record "$work/session.rec")
+fi
+
+if [[ "$mode" == second-start ]]; then
+    mkdir -p "$work/home"
+    export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+    launch+=(--desktop)
+    ws="$work/home"
+    work_file="$XDG_DATA_HOME/vexilo/TempSprt.A#\$"
 fi
 
 if [[ "$mode" == launcher ]]; then
@@ -235,7 +249,7 @@ wait_exit() {
     vexilo_pid=""
 }
 
-[[ "$mode" == launcher ]] || work_file="$ws/TempSprt.A#\$"
+[[ "$mode" == launcher || "$mode" == second-start ]] || work_file="$ws/TempSprt.A#\$"
 record_count() { echo $(( $(stat -c %s "$work_file") / 901 )); }
 
 # Main-screen coordinates: the click rectangle of button k is
@@ -632,6 +646,47 @@ scaling)
     xdotool key q
     wait_exit
     [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    ;;
+
+second-start)
+    [[ -e "$work_file" ]] || fail "the first start has no work file in the per-user workspace"
+    # The box's window, by its title (a top-level window of the root).
+    box_of() {
+        local id=""
+        for _ in $(seq 200); do
+            id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$1\":" '$2 == t || index($0, t) { print $1; exit }')
+            [[ -n "$id" ]] && { echo "$id"; return 0; }
+            kill -0 "$2" 2>/dev/null || return 1
+            sleep 0.05
+        done
+        return 1
+    }
+    second_start() {
+        "$vexilo" --desktop >"$work/second.out" 2>"$work/second.err" &
+        second_pid=$!
+        box=$(box_of "$1" "$second_pid") ||
+            fail "no box titled '$1' (fonts for it: xfonts-base); the second start said: $(cat "$work/second.out" "$work/second.err")"
+        kill -0 "$second_pid" 2>/dev/null || fail "the second start did not wait for its box to be closed"
+        "$wm_delete" "$box" || fail "could not close the box"
+        second_code=0
+        wait "$second_pid" || second_code=$?
+    }
+    second_start "Vexilo is already open"
+    [[ $second_code == 11 ]] || fail "the second start ended with $second_code, not 11"
+    grep -q "^Runtime error 11 at lock of TempSprt.A#\\\$: in use by another Vexilo in this directory" "$work/second.out" ||
+        fail "the second start's console: $(cat "$work/second.out")"
+    grep -qx "vexilo: Vexilo is already open in $(realpath "$XDG_DATA_HOME/vexilo")" "$work/second.err" ||
+        fail "the second start's standard error: $(cat "$work/second.err")"
+
+    # A workspace that cannot be made: its parent is a file.
+    ( export XDG_DATA_HOME="$work/home/not-a-directory"; : >"$XDG_DATA_HOME"; second_start "Vexilo could not start"
+      [[ $second_code == 73 ]] || fail "a start without a workspace ended with $second_code, not 73" )
+
+    kill -0 "$vexilo_pid" 2>/dev/null || fail "the first Vexilo ended"
+    xdotool mousemove --window "$wid" 600 300; wait_idle
+    xdotool key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "the first Vexilo's Quit ended with $exit_code"
     ;;
 
 launcher)

@@ -1,4 +1,4 @@
-#include "host/sdl_x11_desktop.h"
+#include "host/sdl_desktop.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -125,5 +125,9 @@ bool x11LacksWindowManager(SDL_Window*) { return false; }
 bool x11ActivateWindowOf(const std::function<bool(long)>&) { return false; }
 
 #endif
+
+bool showErrorBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 }  // namespace vexilo
