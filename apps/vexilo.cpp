@@ -22,6 +22,7 @@
 #include "shell/desktop_workspace.h"
 #include "shell/launch_report.h"
 #include "shell/program.h"
+#include "shell/startup.h"
 #include "shell/window_icon.h"
 #include "shell/workspace_manifest.h"
 
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.desktop) keepConsoleLines();
+    setMissingConfigHint("run 'vexilo --desktop' for your own workspace, or 'vexilo -C DIR'");
     const int code = runOptions(options);
     if (options.desktop && code != 0) {
         char where[PATH_MAX];

@@ -20,9 +20,25 @@ constexpr int ExitDataErr = 65;   // EX_DATAERR: a check of the script failed
 constexpr int ExitSoftware = 70;  // EX_SOFTWARE: an internal failure
 constexpr int ExitIoError = 74;   // EX_IOERR: an output of the tool was lost
 
+constexpr const char* UsageLine = "usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n";
+
 int usage() {
-    std::fputs("usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n", stderr);
+    std::fputs(UsageLine, stderr);
     return ExitUsage;
+}
+
+int help() {
+    std::fputs(UsageLine, stdout);
+    std::fputs("Runs Vexilo without a window on a script of keys, mouse steps and snapshots.\n\n"
+               "  --check       refuse a recording made in another workspace than this one\n"
+               "  --overwrite   let a snapshot replace a file that exists\n"
+               "  --tones FILE  write the tones the program sounded to FILE\n"
+               "  -h, --help    print this help and exit\n"
+               "  --version     print the version and exit\n\n"
+               "Exit status: the program's own, 64 for a wrong command line or script,\n"
+               "65 for a failed check, 74 for an output that was lost; see vexilo-replay(1).\n",
+               stdout);
+    return 0;
 }
 
 // The workspace lines of a recording's leading comments ("# file ...",
@@ -77,6 +93,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--overwrite") {
             if (overwrite) return usage();
             overwrite = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return help();
+        } else if (arg == "--version") {
+            std::fputs("vexilo-replay 1.1\n", stdout);
+            return 0;
         } else if (arg == "--tones") {
             if (haveTones || i + 1 >= argc) return usage();
             haveTones = true;

@@ -23,6 +23,7 @@ struct Option {
 constexpr Option Options[] = {
     {"-C", "DIR", &CommandLine::directory, "run in DIR, as if started there"},
     {"--desktop", "", &CommandLine::desktop, "run in the per-user workspace $XDG_DATA_HOME/vexilo"},
+    {"-h", "", &CommandLine::help, "the same as --help"},
     {"--help", "", &CommandLine::help, "print this help and exit"},
     {"--record", "FILE", &CommandLine::record, "record the session into FILE, a vexilo-replay script"},
     {"--version", "", &CommandLine::version, "print the version and exit"},
@@ -99,10 +100,15 @@ std::string usageText() {
         "Usage: vexilo [OPTION]...\n"
         "Pixel-icon library manager and editor. Without options it works in the\n"
         "current directory, which must hold VEXILO.CFG.\n\n";
+    auto left = [](const Option& o) {
+        return message({"  ", o.name, takesValue(o) ? " " : "", takesValue(o) ? o.valueName : ""});
+    };
+    std::size_t width = 0;  // the help texts in one column
+    for (const Option& o : Options) width = std::max(width, left(o).size() + 2);
     for (const Option& o : Options) {
-        std::string left = message({"  ", o.name, takesValue(o) ? " " : "", takesValue(o) ? o.valueName : ""});
-        left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
-        text += left + std::string(o.help) + "\n";
+        std::string line = left(o);
+        line.resize(width, ' ');
+        text += line + std::string(o.help) + "\n";
     }
     text += "\nExit status: 0 after Quit, 1 without a display or VEXILO.CFG, 2 without\n"
             "the icon directory, 64 for a wrong command line; see vexilo(1).\n";

@@ -58,12 +58,16 @@ int openConfigFile(const std::string& name) {
     return fd;
 }
 
+std::string missingConfigHint;
+
 std::string currentDirectory() {
     char buffer[4096];
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("the current directory");
 }
 
 }  // namespace
+
+void setMissingConfigHint(std::string_view hint) { missingConfigHint = hint; }
 
 void writeBanner() {
     consoleLine();
@@ -105,7 +109,9 @@ void readConfiguration() {
         consoleLine();
         consoleLine();
         // The prescribed line names a file the program never reads.
-        diagnosticLine(std::string(configFileName) + " not found in " + currentDirectory());
+        std::string line = std::string(configFileName) + " not found in " + currentDirectory();
+        if (!missingConfigHint.empty()) line += ": " + missingConfigHint;
+        diagnosticLine(line);
         throw ProgramExit{ExitSetupFailed};
     }
     ConfigReader reader;

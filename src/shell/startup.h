@@ -25,6 +25,9 @@ void requireMouse();
 [[noreturn]] void graphicsSetupError(std::string_view name);
 // The five drivers, then the four fonts, in their fixed order.
 void registerDriversAndFonts();
+// What standard error adds to the line about a missing VEXILO.CFG: how else
+// a user may start (the windowed program's options); empty by default.
+void setMissingConfigHint(std::string_view hint);
 // Sets iconDir from VEXILO.CFG, completed. When the file cannot be opened
 // writes the message and throws ProgramExit{ExitSetupFailed}; a read error
 // throws RuntimeError.

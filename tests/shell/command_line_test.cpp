@@ -29,6 +29,8 @@ TEST(ParseCommandLine, OptionsAndErrors) {
     const LineCase cases[] = {
         {{}, with(false, false, false, ""), ""},
         {{"--help"}, with(true, false, false, ""), ""},
+        {{"-h"}, with(true, false, false, ""), ""},
+        {{"-hx"}, unused, "option '-h' takes no value"},
         {{"--version"}, with(false, true, false, ""), ""},
         {{"--desktop"}, with(false, false, true, ""), ""},
         {{"-C", "dir"}, with(false, false, false, "dir"), ""},
@@ -62,7 +64,7 @@ TEST(ParseCommandLine, OptionsAndErrors) {
 
 TEST(UsageText, NamesEveryOptionOnALineOfItsOwn) {
     std::string usage = usageText();
-    for (const char* line : {"\n  -C DIR ", "\n  --desktop ", "\n  --help ", "\n  --version "})
+    for (const char* line : {"\n  -C DIR ", "\n  --desktop ", "\n  -h ", "\n  --help ", "\n  --version "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     EXPECT_EQ(usage.rfind("Usage: vexilo", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
