@@ -64,14 +64,19 @@ SdlHost::SdlHost() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SIGINT and SIGTERM go through our own close flag (close_signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // Video brings the events with it; no timers are used. Without video
+    // the events alone, for the waits.
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!videoReady_) videoFailure_ = SDL_GetError();
+    if (!videoReady_) {
+        videoFailure_ = SDL_GetError();
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    }
     clockMs_ = ticks();
 }
 
 SdlHost::~SdlHost() {
     closeDisplay();
+    audioReady();
     if (audio_ && audio_->device != 0) SDL_CloseAudioDevice(audio_->device);
     // After a lost window SDL's second X connection still holds the error of
     // a wake-up it sent to that window; closing it, with Xlib's handler back
@@ -460,12 +465,19 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
     const ScreenRect all{0, 0, ScreenWidth, ScreenHeight};
     const std::span<const ScreenRect> parts =
         whole ? std::span<const ScreenRect>(&all, 1) : std::span<const ScreenRect>(rects_, static_cast<std::size_t>(rectCount_));
-    for (const ScreenRect& r : parts) screenColours(colours_.data(), frame.pixels, colours, r);
-    compositeCursor(colours_.data(), colours, {cursorShown, mouse.x, mouse.y});
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     PixelTarget pt{static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
-    if (whole) fillOutsidePicture(pt, layout_, colours.black);
-    for (const ScreenRect& r : parts) scaler_.draw(pt, colours_.data(), r);
+    if (layout_.width == layout_.upscale * ScreenWidth) {
+        // A whole scale needs no smoothing: the plain integer blit, the
+        // same picture, straight from the frame.
+        presentBlit(pt, {layout_.upscale, layout_.x, layout_.y}, frame.pixels, colours,
+                    {cursorShown, mouse.x, mouse.y}, whole, whole ? std::span<const ScreenRect>() : parts);
+    } else {
+        for (const ScreenRect& r : parts) screenColours(colours_.data(), frame.pixels, colours, r);
+        compositeCursor(colours_.data(), colours, {cursorShown, mouse.x, mouse.y});
+        if (whole) fillOutsidePicture(pt, layout_, colours.black);
+        for (const ScreenRect& r : parts) scaler_.draw(pt, colours_.data(), r);
+    }
     barsSurface_ = target;
     barsLayout_ = layout_;
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -484,6 +496,10 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
         SDL_UpdateWindowSurfaceRects(window_, windowRects, count);
     }
     ++presents_;
+    // The sound device is opened beside the program, once the window shows
+    // its first picture: neither waits for it, and the first beep rarely does.
+    if (presents_ == 1 && !audioOpening_.joinable() && !audioTried_)
+        audioOpening_ = std::thread([this] { openAudio(); });
 }
 
 void SdlHost::wait(const Frame& frame, int maxMs) {
@@ -542,28 +558,36 @@ void SdlHost::warpPointer(uint16_t x, uint16_t y) {
     }
 }
 
-void SdlHost::tone(unsigned hz) {
-    if (!audioTried_) {
-        audioTried_ = true;
-        snd_lib_error_set_handler(quietAlsa);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            auto audio = std::make_unique<Audio>();
-            SDL_AudioSpec want{}, have{};
-            want.freq = 44100;
-            want.format = AUDIO_S16SYS;
-            want.channels = 1;
-            want.samples = 512;
-            want.callback = fillAudio;
-            want.userdata = audio.get();
-            audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-            if (audio->device != 0) {
-                audio->rate = have.freq;
-                audio_ = std::move(audio);
-            }
+void SdlHost::openAudio() {
+    audioTried_ = true;
+    snd_lib_error_set_handler(quietAlsa);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto audio = std::make_unique<Audio>();
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = fillAudio;
+        want.userdata = audio.get();
+        audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio->device != 0) {
+            audio->rate = have.freq;
+            audio_ = std::move(audio);
         }
-        // Beeps keep their timing (the program's Delay), only without sound.
-        if (!audio_) std::fputs("vexilo: no sound device: beeps are silent\n", stderr);
     }
+    // Beeps keep their timing (the program's Delay), only without sound.
+    if (!audio_) std::fputs("vexilo: no sound device: beeps are silent\n", stderr);
+}
+
+void SdlHost::audioReady() {
+    if (audioOpening_.joinable()) audioOpening_.join();
+}
+
+void SdlHost::tone(unsigned hz) {
+    // A beep before the device is open waits for it, so it sounds whole.
+    audioReady();
+    if (!audioTried_) openAudio();
     if (!audio_) return;
     audio_->hz.store(hz, std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_->device, hz == 0 ? 1 : 0);
@@ -577,6 +601,7 @@ void SdlHost::setTitle(std::string_view title) {
 }
 
 void SdlHost::silence() {
+    audioReady();
     if (!audio_) return;
     audio_->hz.store(0, std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_->device, 1);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <span>
 #include <vector>
 
@@ -156,6 +157,12 @@ private:
     // drained it; every other call that may talk to the server clears it.
     bool displayDrained_ = false;
 
+    // Opens the sound device (on audioOpening_, started after the first
+    // present); audioReady waits until that is done. Only the opener
+    // touches audio_ and audioTried_ until it has been joined.
+    void openAudio();
+    void audioReady();
+    std::thread audioOpening_;
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;
 };
