@@ -120,8 +120,12 @@ bool commitIconFiles() {
 bool openIconFileForReading() {
     closeIconFile();
     const std::string path = resolver().hostPath(fileName);
+    errno = 0;
     if (reader.open(path)) return true;
-    failure = {path, whyNotReadable(path)};
+    // The open's own reason (no such file, too many open files, ...); a
+    // name that opened but is no regular file has none.
+    const int error = errno;
+    failure = {path, error != 0 ? error : whyNotReadable(path)};
     return false;
 }
 

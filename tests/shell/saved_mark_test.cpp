@@ -185,9 +185,14 @@ TEST(DescriptorLimit, SaveSeriesDownToEightDescriptors) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(names, std::vector<std::string>{"BIG.ico"});
-            EXPECT_TRUE(run.err.starts_with("vexilo: Save: ICONS/OU")) << run.err;
-            EXPECT_TRUE(run.err.ends_with(": " + std::string(std::strerror(EMFILE)) + " \u2014 nothing was saved\n"))
-                << run.err;
+            // The Save's line last; before it, at the lowest limits, the
+            // Load's, which could not open its file either.
+            const std::string why = ": " + std::string(std::strerror(EMFILE)) + " \u2014 nothing was ";
+            const std::size_t last = run.err.rfind("vexilo: Save: ICONS/OU");
+            ASSERT_NE(last, std::string::npos) << run.err;
+            EXPECT_TRUE(run.err.ends_with(why + "saved\n")) << run.err;
+            const std::string before = run.err.substr(0, last);
+            EXPECT_TRUE(before.empty() || before == "vexilo: Load: ICONS/BIG.ico" + why + "loaded\n") << run.err;
         }
     }
 }
