@@ -498,8 +498,15 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
     ++presents_;
     // The sound device is opened beside the program, once the window shows
     // its first picture: neither waits for it, and the first beep rarely does.
-    if (presents_ == 1 && !audioOpening_.joinable() && !audioTried_)
-        audioOpening_ = std::thread([this] { openAudio(); });
+    // An SDL thread: SDL frees what it keeps for a thread (its error text)
+    // only for its own.
+    if (presents_ == 1 && !audioOpening_ && !audioTried_)
+        audioOpening_ = SDL_CreateThread(
+            [](void* host) {
+                static_cast<SdlHost*>(host)->openAudio();
+                return 0;
+            },
+            "vexilo-audio", this);
 }
 
 void SdlHost::wait(const Frame& frame, int maxMs) {
@@ -581,7 +588,9 @@ void SdlHost::openAudio() {
 }
 
 void SdlHost::audioReady() {
-    if (audioOpening_.joinable()) audioOpening_.join();
+    if (!audioOpening_) return;
+    SDL_WaitThread(audioOpening_, nullptr);
+    audioOpening_ = nullptr;
 }
 
 void SdlHost::tone(unsigned hz) {

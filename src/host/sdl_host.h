@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <span>
 #include <vector>
 
@@ -22,6 +21,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
+struct SDL_Thread;
 union SDL_Event;
 
 namespace vexilo {
@@ -162,7 +162,7 @@ private:
     // touches audio_ and audioTried_ until it has been joined.
     void openAudio();
     void audioReady();
-    std::thread audioOpening_;
+    SDL_Thread* audioOpening_ = nullptr;
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;
 };
