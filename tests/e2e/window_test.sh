@@ -598,7 +598,7 @@ scaling)
     # origin $2 and size $3 (640 or 480 screen pixels: $4).
     first_pixel() { echo $(( (2 * $4 * $2 + 2 * $1 * $3 - $4 + 2 * $4 - 1) / (2 * $4) )); }
     shot_matches() {
-        "$png_compare" "$1" "$work/replay.png" || fail "$2: the window differs from the sharply scaled snapshot"
+        "$png_compare" "$1" "$work/replay/replay.png" || fail "$2: the window differs from the sharply scaled snapshot"
     }
     xdotool windowsize "$wid" 1300 740
     for _ in $(seq 100); do
@@ -624,7 +624,8 @@ scaling)
     xdotool key d; wait_idle
     deleted_flags=$(od -An -tu1 -j900 -N1 "$work_file")$(od -An -tu1 -j1801 -N1 "$work_file")
     [[ "$(echo $deleted_flags)" == "1 1" ]] || fail "clicks at window pixels $last_of_1 and $first_of_2 deleted: $deleted_flags"
-    printf 'key a\nkey a\nclick 30 15\nkey d\nclick 31 15\nkey u\nkey d\nmove 600 300\nsnap %s\n' "$work/replay.png" >"$script"
+    # The snapshot beneath the directory the replay runs in.
+    printf 'key a\nkey a\nclick 30 15\nkey d\nclick 31 15\nkey u\nkey d\nmove 600 300\nsnap replay.png\n' >"$script"
     mkdir -p "$work/replay/ICONS"
     cp "$ws/VEXILO.CFG" "$work/replay/"
     (cd "$work/replay" && "$replay" "$script" >"$work/replay.out" 2>&1) || fail "vexilo-replay failed on $script"

@@ -21,8 +21,8 @@ TEST(ProgramOptions, HelpAndVersionExitZero) {
         {VEXILO_BIN, "-h", 0, "Usage: vexilo [OPTION]...\n"},
         {VEXILO_BIN, "--help", 0, "Usage: vexilo [OPTION]...\n"},
         {VEXILO_BIN, "--version", 0, "vexilo 1.1\n"},
-        {VEXILO_REPLAY_BIN, "-h", 0, "usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n"},
-        {VEXILO_REPLAY_BIN, "--help", 0, "usage: vexilo-replay [--check] [--tones FILE] SCRIPT\n"},
+        {VEXILO_REPLAY_BIN, "-h", 0, "usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n"},
+        {VEXILO_REPLAY_BIN, "--help", 0, "usage: vexilo-replay [--check] [--overwrite] [--tones FILE] SCRIPT\n"},
         {VEXILO_REPLAY_BIN, "--version", 0, "vexilo-replay 1.1\n"},
         {VEXILO_REPLAY_BIN, "--bogus", 64, ""},
     };
