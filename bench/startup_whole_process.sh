@@ -8,7 +8,7 @@
 # medians and their ratios are printed. Then the first beep, right after the
 # window appears (Load of a name that does not exist), through SDL's disk
 # audio driver: its length must be the whole 200 ms.
-# Needs Xvfb and xdotool (scripts/install-deps --test).
+# Needs Xvfb, xdotool and python3 (scripts/install-deps --test).
 set -euo pipefail
 build=$(realpath "${1:?usage: startup_whole_process.sh BUILD_DIR [RUNS]}")
 runs=${2:-30}
@@ -48,7 +48,8 @@ printf 'start-up, medians of %d runs each (ms from fork)\n' "$runs"
 printf '  %-22s %8s %8s\n' "" "mapped" "painted"
 printf '  %-22s %8.1f %8.1f\n' "bare SDL2 (sdl-floor)" "$fmap" "$fpaint" "vexilo" "$vmap" "$vpaint"
 printf '  %-22s %8.2f %8.2f   (goal for the map: at most 1.10)\n' "ratio" \
-    "$(echo "$vmap / $fmap" | bc -l)" "$(echo "$vpaint / $fpaint" | bc -l)"
+    "$(awk -v a="$vmap" -v b="$fmap" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$vpaint" -v b="$fpaint" 'BEGIN { print a / b }')"
 
 # The first beep, as soon as the window shows: the sound device is opened
 # beside the start, and a beep that comes first waits for it, whole.
