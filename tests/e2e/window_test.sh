@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program in a real X window (Xvfb), driven with xdotool like a user:
-#   window_test.sh MODE VEXILO VEXILO_REPLAY PNG_COMPARE WM_DELETE [BUILD_DIR]
+#   window_test.sh MODE VEXILO VEXILO_REPLAY PNG_COMPARE WM_DELETE [BUILD_DIR [EWMH_LISTENER]]
 # MODE session: add two icons, paint one in the editor, save the library
 #   under a typed name, quit; the icon file must hold exactly the painted
 #   bytes and the window must show exactly what the replay of the same steps
@@ -35,7 +35,10 @@
 # message box titled "Vexilo is already open" (no window manager runs, so no
 # window can be brought to the front), says so on standard error too, and
 # ends with 11 once the box is closed; a start whose workspace cannot be made
-# shows "Vexilo could not start" and ends with 73. The first runs on.
+# shows "Vexilo could not start" and ends with 73. Where a window manager
+# follows the desktop conventions (EWMH_LISTENER stands in for one), a second
+# start asks it to raise the running window instead (_NET_ACTIVE_WINDOW, for
+# that very window) and ends with 11 without a box. The first runs on.
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
@@ -682,6 +685,22 @@ second-start)
     # A workspace that cannot be made: its parent is a file.
     ( export XDG_DATA_HOME="$work/home/not-a-directory"; : >"$XDG_DATA_HOME"; second_start "Vexilo could not start"
       [[ $second_code == 73 ]] || fail "a start without a workspace ended with $second_code, not 73" )
+
+    # With a window manager: the running window is asked to the front.
+    ewmh=$(realpath "$7")
+    "$ewmh" "$wid" >"$work/ewmh.out" 2>&1 &
+    ewmh_pid=$!
+    for _ in $(seq 100); do grep -q '^ready$' "$work/ewmh.out" && break; sleep 0.05; done
+    grep -q '^ready$' "$work/ewmh.out" || fail "the stand-in window manager did not start: $(cat "$work/ewmh.out")"
+    second_code=0
+    timeout 20 "$vexilo" --desktop >"$work/second.out" 2>"$work/second.err" || second_code=$?
+    ewmh_code=0
+    wait "$ewmh_pid" || ewmh_code=$?
+    [[ $second_code == 11 ]] || fail "with a window manager the second start ended with $second_code, not 11"
+    [[ $ewmh_code == 0 && "$(tail -n1 "$work/ewmh.out")" == "$((wid))" ]] ||
+        fail "no request to raise window $wid came: $(cat "$work/ewmh.out")"
+    grep -qx "vexilo: Vexilo is already open in $(realpath "$XDG_DATA_HOME/vexilo"): its window was brought to the front" \
+        "$work/second.err" || fail "the second start's standard error: $(cat "$work/second.err")"
 
     kill -0 "$vexilo_pid" 2>/dev/null || fail "the first Vexilo ended"
     xdotool mousemove --window "$wid" 600 300; wait_idle
