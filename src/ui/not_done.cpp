@@ -1,5 +1,6 @@
 #include "ui/not_done.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,90 +11,128 @@ namespace vexilo {
 
 namespace {
 
+// The words are put together in a fixed buffer: no heap in the program's
+// logic. A host path is at most PATH_MAX (4096) bytes; a longer line is cut.
+class Words {
+public:
+    Words& operator<<(std::string_view text) {
+        const std::size_t n = std::min(text.size(), sizeof data_ - length_);
+        std::memcpy(data_ + length_, text.data(), n);
+        length_ += n;
+        return *this;
+    }
+    std::string_view view() const { return {data_, length_}; }
+
+private:
+    char data_[4608];
+    std::size_t length_ = 0;
+};
+
 // The last part of a host name: what the title has room for.
 std::string_view lastPart(std::string_view file) {
     const std::size_t slash = file.rfind('/');
     return slash == std::string_view::npos ? file : file.substr(slash + 1);
 }
 
-std::string systemText(int error) {
-    if (error == WorkFileNameError) return "it is the work file, which holds the library";
-    if (error == SavedMarkNameError) return "it is the mark of a saved library, beside the work file";
-    if (error == 0) return "cannot be used";
-    return std::strerror(error);
+std::string_view systemText(int error) {
+    switch (error) {
+    case WorkFileNameError: return "it is the work file, which holds the library";
+    case SavedMarkNameError: return "it is the mark of a saved library, beside the work file";
+    case EINVAL: return "Not a regular file";  // the system's own text says nothing here
+    case 0: return "cannot be used";
+    default: return std::strerror(error);
+    }
 }
 
 // Why, as the title says it: a short clause about the file.
-std::string titleReason(std::string_view name, int error, bool reading) {
-    const std::string n(name);
+void titleReason(Words& w, std::string_view name, int error, bool reading) {
     switch (error) {
-    case WorkFileNameError: return n + " is the work file";
-    case SavedMarkNameError: return n + " is the mark of a saved library";
-    case EISDIR: return n + " is a directory";
-    case ENOENT: return reading ? n + " does not exist" : "the directory of " + n + " does not exist";
-    case ENOTDIR: return n + ": a part of its name is no directory";
+    case WorkFileNameError: w << name << " is the work file"; return;
+    case SavedMarkNameError: w << name << " is the mark of a saved library"; return;
+    case EISDIR: w << name << " is a directory"; return;
+    case ENOENT:
+        if (reading)
+            w << name << " does not exist";
+        else
+            w << "the directory of " << name << " does not exist";
+        return;
+    case ENOTDIR: w << name << ": a part of its name is no directory"; return;
     case EACCES:
-    case EPERM: return reading ? n + " may not be read" : n + " may not be written";
-    case EROFS: return n + " is on a read-only disk";
-    case ENOSPC: return "the disk is full";
-    case EDQUOT: return "the disk quota is used up";
-    case EFBIG: return n + " would be too large";
-    case ELOOP: return n + " is a link that leads nowhere";
-    case EINVAL: return n + " is not a regular file";
-    case EIO: return "the disk reported an error";
+    case EPERM: w << name << (reading ? " may not be read" : " may not be written"); return;
+    case EROFS: w << name << " is on a read-only disk"; return;
+    case ENOSPC: w << "the disk is full"; return;
+    case EDQUOT: w << "the disk quota is used up"; return;
+    case EFBIG: w << name << " would be too large"; return;
+    case ELOOP: w << name << " is a link that leads nowhere"; return;
+    case EINVAL: w << name << " is not a regular file"; return;
+    case EIO: w << "the disk reported an error"; return;
     default: {
-        std::string text = systemText(error);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return n + ": " + text;
+        const std::string_view text = systemText(error);
+        w << name << ": ";
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+            const char first = static_cast<char>(text[0] - 'A' + 'a');
+            w << std::string_view(&first, 1) << text.substr(1);
+        } else {
+            w << text;
+        }
     }
     }
 }
 
-// The system's text, but for an error that has none of its own.
-std::string lineReason(int error) {
-    if (error == EINVAL) return "Not a regular file";
-    return systemText(error);
+struct Outcome {
+    std::string_view command;  // the line's first word
+    std::string_view nothing;  // what the line ends with
+    std::string_view titleStart;
+    bool reading;
+};
+
+// The three that name a file and why it could not be used.
+Outcome fileOutcome(NotDone what) {
+    switch (what) {
+    case NotDone::Save: return {"Save", "nothing was saved", "not saved: ", false};
+    case NotDone::Export: return {"Export", "nothing was exported", "not exported: ", false};
+    default: return {"Load", "nothing was loaded", "not loaded: ", true};
+    }
+}
+
+void compose(NotDone what, std::string_view file, int error, Words& line, Words& title) {
+    switch (what) {
+    case NotDone::Save:
+    case NotDone::Export:
+    case NotDone::Load: {
+        const Outcome o = fileOutcome(what);
+        line << o.command << ": " << file << ": " << systemText(error) << " \u2014 " << o.nothing;
+        title << o.titleStart;
+        titleReason(title, lastPart(file), error, o.reading);
+        return;
+    }
+    case NotDone::AddBlank:
+        line << "Add blank: the library holds 32767 icons, the most Add blank makes \u2014 no icon was added";
+        title << "not added: the library is full";
+        return;
+    case NotDone::Undo:
+        line << "Undo: nothing to undo";
+        title << "nothing to undo";
+        return;
+    case NotDone::Redo:
+        line << "Redo: nothing to redo";
+        title << "nothing to redo";
+        return;
+    case NotDone::ListCut:
+        line << "List: " << file << ": more icon files than the screen shows \u2014 the last are not listed";
+        title << "not all icon files listed";
+        return;
+    }
 }
 
 }  // namespace
 
 NotDoneWords notDoneWords(NotDone what, std::string_view file, int error) {
-    const std::string name(file);
-    const std::string_view shortName = lastPart(file);
-    NotDoneWords words;
-    std::string title;
-    switch (what) {
-    case NotDone::Save:
-        words.line = "Save: " + name + ": " + lineReason(error) + " \u2014 nothing was saved";
-        title = "not saved: " + titleReason(shortName, error, false);
-        break;
-    case NotDone::Export:
-        words.line = "Export: " + name + ": " + lineReason(error) + " \u2014 nothing was exported";
-        title = "not exported: " + titleReason(shortName, error, false);
-        break;
-    case NotDone::Load:
-        words.line = "Load: " + name + ": " + lineReason(error) + " \u2014 nothing was loaded";
-        title = "not loaded: " + titleReason(shortName, error, true);
-        break;
-    case NotDone::AddBlank:
-        words.line = "Add blank: the library holds 32767 icons, the most Add blank makes \u2014 no icon was added";
-        title = "not added: the library is full";
-        break;
-    case NotDone::Undo:
-        words.line = "Undo: nothing to undo";
-        title = "nothing to undo";
-        break;
-    case NotDone::Redo:
-        words.line = "Redo: nothing to redo";
-        title = "nothing to redo";
-        break;
-    case NotDone::ListCut:
-        words.line = "List: " + name + ": more icon files than the screen shows \u2014 the last are not listed";
-        title = "not all icon files listed";
-        break;
-    }
-    words.title = ShortString(title);
-    return words;
+    static Words line, title;
+    line = Words();
+    title = Words();
+    compose(what, file, error, line, title);
+    return {line.view(), ShortString(title.view())};
 }
 
 void tellNotDone(NotDone what, std::string_view file, int error) {

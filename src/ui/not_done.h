@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "dos/short_string.h"
@@ -31,12 +30,14 @@ inline constexpr int WorkFileNameError = -1;
 inline constexpr int SavedMarkNameError = -2;
 
 struct NotDoneWords {
-    std::string line;   // for standard error, without the program's name
-    ShortString title;  // the note in the window title
+    std::string_view line;  // for standard error, without the program's name;
+                            // valid until the next call
+    ShortString title;      // the note in the window title
 };
 
 // file: the host name the user gave (shown whole on the line, by its last
-// part in the title); error: an errno, or WorkFileNameError.
+// part in the title); error: an errno, WorkFileNameError or
+// SavedMarkNameError.
 NotDoneWords notDoneWords(NotDone what, std::string_view file = {}, int error = 0);
 
 // Writes the line ("vexilo: " first) and shows the note in the title.
