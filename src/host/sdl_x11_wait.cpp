@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include "host/close_signals.h"
+
 namespace vexilo {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -44,9 +46,14 @@ bool X11InputWait::wait(int timeoutMs, bool drained) {
     // events Xlib read while waiting for a reply would never make the
     // socket readable again. A pump ends with both done.
     if (!drained && eventsQueued(static_cast<Display*>(display_), QueuedAfterFlush) > 0) return true;
-    pollfd p{fd_, POLLIN, 0};
-    // A signal (a close request) ends the wait early, as it should.
-    return poll(&p, 1, timeoutMs) != 0;
+    // A close request makes the second readable, so that a wait with no
+    // limit (timeoutMs < 0) ends for it too, whichever thread the signal
+    // interrupted and whenever it came: one before the pipe was there is
+    // seen here.
+    const int wake = closeWakeFd();
+    if (closeRequested()) return true;
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    return poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs) != 0;
 }
 
 #else

@@ -17,8 +17,9 @@ public:
     bool attach(SDL_Window* window);
     void detach();
     bool attached() const { return fd_ >= 0; }
-    // Blocks until the server has something for us, a signal comes or
-    // timeoutMs pass. True when input may be there (the caller pumps);
+    // Blocks until the server has something for us, a close request or
+    // another signal comes, or timeoutMs pass (never, when < 0). True when
+    // input may be there (the caller pumps);
     // false on a plain time-out. Unless drained (nothing used the
     // connection since a pump emptied Xlib's queue), first sends what Xlib
     // holds back and looks at what it has read already.
