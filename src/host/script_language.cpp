@@ -154,6 +154,19 @@ std::string_view readPosition(Line& p, std::string_view line) {
     return line;
 }
 
+ScriptLineKind parseVersion(Line& p) {
+    p.arity(1, 1, "version N");
+    p.notPositioned();
+    if (!p.first) p.fail("'version' must come before any step");
+    p.step.ms = p.number(p.w[1], 0xFFFFFFFFu, "version");
+    if (p.step.ms > ScriptVersion)
+        p.fail("made by a later Vexilo (version " + std::to_string(p.step.ms) + "); this one replays version " +
+               std::to_string(ScriptVersion));
+    if (p.step.ms < ScriptVersion) p.fail("version " + std::to_string(p.step.ms) + " out of range " +
+                                          std::to_string(ScriptVersion) + ".." + std::to_string(ScriptVersion));
+    return ScriptLineKind::Version;
+}
+
 ScriptLineKind parseMouse(Line& p) {
     if (p.w.size() != 2 || p.w[1] != "absent") p.fail("usage: mouse absent");
     p.notPositioned();
@@ -286,7 +299,7 @@ constexpr Keyword Keywords[] = {
     {"press", false, parsePress},  {"release", false, parseRelease},
     {"hold", true, parseHold},     {"idle", true, parseIdle},    {"clock", false, parseClock},
     {"snap", true, parseSnap},     {"wheel", false, parseWheel}, {"title", true, parseTitle},
-    {"close", false, parseClose},
+    {"close", false, parseClose},   {"version", false, parseVersion},  // checks its point itself
 };
 
 std::string_view baseName(std::string_view path) {
@@ -469,6 +482,8 @@ std::string scriptCommentLine(std::string_view text) { return "# " + std::string
 
 std::string_view scriptMouseAbsentLine() { return "mouse absent"; }
 
+std::string scriptVersionLine() { return "version " + std::to_string(ScriptVersion); }
+
 std::string readScriptFile(const std::string& path) {
     const auto failure = [](int code) { return ScriptError(0, std::strerror(code)); };
     // Opened without blocking, so that a FIFO is refused rather than waited on.
@@ -518,7 +533,11 @@ bool ScriptReader::next(ScriptStep& step) {
         case ScriptLineKind::MouseAbsent:
             mouseAbsent_ = true;
             break;
+        case ScriptLineKind::Version:
+            version_ = step.ms;
+            break;
         case ScriptLineKind::Step:
+            checkEarlierRecording(step);
             ++stepsRead_;
             return true;
         }
@@ -536,13 +555,27 @@ bool ScriptReader::line(std::string& out) {
     if (end - pos_ > MaxScriptLineBytes) tooLong();
     out.assign(text_, pos_, end - pos_);
     pos_ = end + 1;
+    noteFirstLine(out);
     return true;
+}
+
+void ScriptReader::noteFirstLine(std::string_view text) {
+    if (lineNumber_ == 1) recording_ = text.starts_with(scriptCommentLine(RecordingMark));
+}
+
+void ScriptReader::checkEarlierRecording(const ScriptStep& step) const {
+    if (!recording_ || version_ != 0) return;
+    if (step.op == StepOp::Press || step.op == StepOp::Click || step.poll > 0)
+        throw ScriptError(step.line,
+                          "recorded by an earlier Vexilo, which took mouse buttons otherwise: it would not replay "
+                          "the same (record the session again)");
 }
 
 void ScriptReader::rewind() {
     lineNumber_ = 0;
     pos_ = 0;
     stepsRead_ = 0;
+    version_ = 0;
 }
 
 void ScriptReader::tooLong() const {

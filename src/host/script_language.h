@@ -6,7 +6,16 @@
 // begins with "code " is always the code form). "mouse absent", before any
 // step, says the run has no pointer. "poll N STEP" is meant for the N-th
 // busy poll after the last waiting point, "+ STEP" for the same point as
-// the step before it. A line holds at most MaxScriptLineBytes bytes.
+// the step before it: "press B" and "+ release B" are a click, as quick as
+// a click can be. A "move" while a button is held goes along the straight
+// line, as the pointer between two points a window sampled. A line holds at
+// most MaxScriptLineBytes bytes.
+//
+// "version N", before any step, says which rules of input a recording was
+// made by; a recording says so from version 2 on. One made before (its
+// first line the recorder's mark, no version line) is refused when it
+// holds a press, a click or a poll step: presses are taken otherwise now,
+// and it would not replay the same.
 //
 // Reading a line gives a step or a ScriptError with the line's number;
 // writing a step gives the line that reads back as it. The scripted host
@@ -23,6 +32,11 @@
 namespace vexilo {
 
 inline constexpr size_t MaxScriptLineBytes = 4096;
+
+// The rules of input this program replays by, as "version N" names them.
+inline constexpr uint64_t ScriptVersion = 2;
+// The words a recording's first line (a comment) begins with.
+inline constexpr std::string_view RecordingMark = "Vexilo session recording";
 
 // A script that cannot run; line 0 means the file itself.
 struct ScriptError : std::exception {
@@ -72,6 +86,7 @@ bool keysReadAsText(std::string_view codes);
 enum class ScriptLineKind : uint8_t {
     Nothing,      // blank or a comment
     MouseAbsent,  // "mouse absent"
+    Version,      // "version N": N in the step's ms
     Step,
 };
 
@@ -86,6 +101,8 @@ ScriptLineKind parseScriptLine(std::string_view line, int lineNumber, bool first
 std::string scriptLine(const ScriptStep& step);
 std::string scriptCommentLine(std::string_view text);
 std::string_view scriptMouseAbsentLine();
+// "version N" of this program's rules.
+std::string scriptVersionLine();
 
 // The most a script file may hold.
 inline constexpr size_t MaxScriptBytes = size_t{64} << 20;
@@ -107,17 +124,24 @@ public:
     bool next(ScriptStep& step);
     // Whether a line read so far said "mouse absent".
     bool mouseAbsent() const { return mouseAbsent_; }
+    // The version line's N; 0 when none was read.
+    uint64_t version() const { return version_; }
     void rewind();
 
 private:
     bool line(std::string& out);
+    void noteFirstLine(std::string_view text);
     [[noreturn]] void tooLong() const;
+    // A step of a recording made by earlier rules that would replay otherwise.
+    void checkEarlierRecording(const ScriptStep& step) const;
 
     std::string text_;
     size_t pos_ = 0;
     int lineNumber_ = 0;
     size_t stepsRead_ = 0;
     bool mouseAbsent_ = false;
+    uint64_t version_ = 0;
+    bool recording_ = false;  // its first line is the recorder's mark
     ScriptRules rules_;
 };
 

@@ -123,6 +123,12 @@ TEST(ScriptLanguageTest, MalformedLinesGiveTheirLineAndTheirText) {
         {"key a\n+ mouse absent", 2, "'mouse' comes at a waiting point of its own"},
         {"key a\n+ mouse", 2, "usage: mouse absent"},  // mouse's form comes first
         {"key a\r\nmove 1 2\r\nfrob\r\n", 3, "unknown step 'frob'"},
+        {"version", 1, "usage: version N"},
+        {"version two", 1, "bad version 'two'"},
+        {"version 3", 1, "made by a later Vexilo (version 3); this one replays version 2"},
+        {"version 1", 1, "version 1 out of range 2..2"},
+        {"key a\nversion 2", 2, "'version' must come before any step"},
+        {"key a\n+ version 2", 2, "'version' comes at a waiting point of its own"},
         {"key a\n" + std::string("key ") + std::string(4093, 'x'), 2, "line longer than 4096 bytes"},
     };
     for (const Case& c : cases) {
@@ -222,6 +228,46 @@ TEST(ScriptLanguageTest, LinesThatAreNoStep) {
     EXPECT_EQ(parseScriptLine(std::string(scriptMouseAbsentLine()), 1, true, rules, step), ScriptLineKind::MouseAbsent);
     EXPECT_EQ(scriptCommentLine("workspace /tmp"), "# workspace /tmp");
     EXPECT_EQ(parseScriptLine(scriptCommentLine("key a"), 1, true, rules, step), ScriptLineKind::Nothing);
+}
+
+// A recording says which rules of input it was made by. One made before
+// there was a version line (the recorder's mark on its first line, none
+// below) is refused where a step would replay otherwise: a press, a click,
+// a step for a busy poll. Keys, moves and the rest replay as they did, and
+// a script without the mark is no recording.
+TEST(ScriptLanguageTest, RecordingsOfEarlierRulesAreRefusedWhereTheyWouldReplayOtherwise) {
+    const std::string mark = scriptCommentLine(std::string(RecordingMark) + ": replay it with 'vexilo-replay --check FILE'");
+    struct Case {
+        std::string script;
+        int line;  // 0: accepted
+    };
+    const Case cases[] = {
+        {mark + "\n# workspace /tmp\nkey a\nmove 5 6\nwheel 1\nhold 30\nkey q", 0},
+        {mark + "\nkey a\npress left\nrelease left", 3},
+        {mark + "\n# more\nclick 5 6", 3},
+        {mark + "\nkey a\npoll 2 key b", 3},
+        {mark + "\n" + scriptVersionLine() + "\npress left\n+ release left\npoll 2 key b", 0},
+        {mark + "\nmouse absent\n" + scriptVersionLine() + "\nclick 5 6", 0},
+        {"# a script written by hand\npress left\n+ release left\npoll 1 key b", 0},
+        {"key a\n" + mark + "\npress left", 0},  // the mark counts on the first line only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptError e = errorOf(c.script);
+        if (c.line == 0) {
+            EXPECT_EQ(e.line, -1) << e.message;
+            continue;
+        }
+        EXPECT_EQ(e.line, c.line);
+        EXPECT_EQ(e.message,
+                  "recorded by an earlier Vexilo, which took mouse buttons otherwise: it would not replay the same "
+                  "(record the session again)");
+    }
+    ScriptReader reader(mark + "\n" + scriptVersionLine() + "\nkey a", {});
+    ScriptStep step;
+    ASSERT_TRUE(reader.next(step));
+    EXPECT_EQ(reader.version(), ScriptVersion);
+    EXPECT_EQ(scriptVersionLine(), "version 2");
 }
 
 // A file is read whole, once, and then read as a text: each line bounded,
