@@ -3,7 +3,7 @@
 127.0.0.1, driven through the DevTools protocol (python3-websocket) with
 real input events.
 
-One session (demo files loaded, the grid moved a row by the wheel and back,
+One session (demo files loaded, the wheel turned a notch and back,
 an icon selected and edited with both buttons, the library saved under a
 new name, the page reloaded, that file loaded again) runs in the page and,
 from the same list of steps, as a vexilo-replay script; every screen must
@@ -381,9 +381,10 @@ EditorAbortExit = (405, 81)
 # "title TEXT" the tab's title with the text that the replay checks.
 FIRST_RUN = [
     ("keys", "L"), ("keys", "ARROWS"), ("enter",), ("snap", "loaded"), ("title", "Vexilo"),
-    # 14 + 16 icons: two rows, so a notch toward the user moves the grid a row.
+    # 14 + 16 icons, all on the grid: a notch reaches the program and moves
+    # nothing, as in the replay (the grid moves only in a larger library).
     ("keys", "L"), ("keys", "DESKTOP"), ("enter",),
-    ("wheel", 1), ("snap", "scrolled"), ("title", "Vexilo - icons 22-30 of 30"),
+    ("wheel", 1), ("snap", "scrolled"), ("title", "Vexilo"),
     ("wheel", -1), ("title", "Vexilo"),
     ("click", (45, 15)),                       # icon 2
     ("click", button_at(ButtonEdit)), ("snap", "editor"),

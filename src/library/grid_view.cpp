@@ -35,7 +35,10 @@ int cellY(int32_t n) {
 bool cellOnScreen(int32_t n) { return n >= firstShownIcon && rowOf(n) - rowOf(firstShownIcon) < ScreenRows; }
 
 int32_t scrolledFirst(int32_t first, int64_t rows, int32_t count) {
-    const int64_t last = std::max(lastRowFirst(count), first);
+    // While every icon fits the grid never moves: only a larger library has
+    // anywhere to go.
+    const int32_t farthest = count <= GridCells ? 1 : lastRowFirst(count);
+    const int64_t last = std::max(farthest, first);
     const int64_t moved = static_cast<int64_t>(first) + rows * GridColumns;
     return static_cast<int32_t>(std::clamp<int64_t>(moved, 1, last));
 }

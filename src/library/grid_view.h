@@ -38,7 +38,9 @@ int cellY(int32_t n);
 bool cellOnScreen(int32_t n);
 
 // The first shown icon after moving `rows` rows (negative: towards icon 1),
-// never before icon 1 and never beyond the first icon of the last icon's row.
+// never before icon 1 and never beyond the first icon of the last icon's
+// row; always 1 while every icon fits the grid (count <= 273), unless the
+// view was elsewhere already, when it can only go back.
 int32_t scrolledFirst(int32_t first, int64_t rows, int32_t count);
 // The first shown icon that makes the last icon's row the grid's last.
 int32_t lastPageFirst(int32_t count);

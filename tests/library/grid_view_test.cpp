@@ -23,8 +23,13 @@ TEST_F(GridViewTest, MovesStopAtIconOneAndAtTheLastIconsRow) {
     };
     const Case cases[] = {
         {1, 13, 0, 1},          {1, 13, 21, 1},       // every icon on the first row
-        {1, 13, 22, 22},        {1, 1, 22, 22},       {22, 1, 22, 22},
-        {1, 13, 273, 253},      {1, 13, 1000, 274},   {274, -13, 1000, 1},
+        // Every icon fits: the view stays, however far it is asked to go.
+        {1, 13, 22, 1},         {1, 1, 22, 1},        {1, 1, 273, 1},  {1, 13, 273, 1},
+        {1, INT64_MAX / 64, 273, 1},
+        // A view already elsewhere (more icons once, none moved away) only
+        // goes back.
+        {22, 1, 22, 22},        {43, -1, 273, 22},
+        {1, 1, 274, 22},        {1, 13, 274, 274},    {1, 13, 1000, 274},   {274, -13, 1000, 1},
         {253, -13, 1000, 1},    {22, -1, 1000, 1},    {1, -1, 1000, 1},
         {1, INT64_MAX / 64, 1000, 988}, {988, INT64_MIN / 64, 1000, 1},
         {1, 13, INT32_MAX, 274},

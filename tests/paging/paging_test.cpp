@@ -251,6 +251,37 @@ TEST_F(PagingTest, WheelNotchesReachTheMainScreenOnly) {
     EXPECT_EQ(firstShownIcon, 43);
 }
 
+// While every icon fits the grid, no paging input moves it: the screen
+// and the title stay exactly as they were. A pixel of icon 1's cell is
+// damaged before the input comes, so that a redraw would show too.
+TEST_F(PagingTest, EveryPagingInputDoesNothingWhileEveryIconFits) {
+    const auto screenAfter = [this](const std::string& input) {
+        paintScreen(0, 0, 639, 479, Black);
+        testing::HookedScriptHost& h = attachScript("hold 1\n" + input + "\nhold 5");
+        h.afterStepsLeft = h.stepsLeft() - 1;
+        h.afterStep = [] { paintScreen(5, 5, 5, 5, LightRed); };
+        selectedIcon = 1;
+        EXPECT_TRUE(runsToScriptEnd(commandLoop));
+        EXPECT_TRUE(h.fired);
+        return screenCopy();
+    };
+    const char* inputs[] = {"key PgDn", "key PgUp", "key Down", "key Up",  "key Home",
+                            "key End",  "wheel 1",  "wheel -1", "wheel 9", "key PgDn\nkey End\nwheel 3\nkey Down"};
+    for (int32_t icons : {1, 21, 273}) {
+        closeWorkFile();
+        createWorkFile();
+        makeLibrary(icons);
+        const std::string still = screenAfter("hold 1");
+        ASSERT_EQ(pixel(5, 5), LightRed);
+        for (const char* input : inputs) {
+            SCOPED_TRACE(std::to_string(icons) + " icons: " + input);
+            EXPECT_TRUE(screenAfter(input) == still);
+            EXPECT_EQ(firstShownIcon, 1);
+            EXPECT_EQ(host_->title(), "Vexilo");
+        }
+    }
+}
+
 TEST_F(PagingTest, TheTitleNamesTheShownIconsOnceNotAllAreShownFromTheFirst) {
     struct Case {
         int32_t icons;
@@ -261,8 +292,8 @@ TEST_F(PagingTest, TheTitleNamesTheShownIconsOnceNotAllAreShownFromTheFirst) {
         {0, "", "Vexilo"},
         {273, "", "Vexilo"},
         {273, "key a", titleFor(1, 273, 274)},
-        {100, "key Down", titleFor(22, 100, 100)},
-        {100, "key Down\nkey Up", "Vexilo"},
+        {100, "key Down", "Vexilo"},  // every icon fits: the view stays
+        {274, "key Down", titleFor(22, 274, 274)},
         {600, "key End", titleFor(337, 600, 600)},
     };
     for (const Case& c : cases) {
