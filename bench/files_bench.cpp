@@ -58,8 +58,7 @@ public:
 
 private:
     void feed() {
-        for (char c : pending) keys.push(static_cast<uint8_t>(c));
-        if (!pending.empty()) ++inputSerial;
+        for (char c : pending) input_.applyKey(static_cast<uint8_t>(c));
         pending.clear();
     }
 };

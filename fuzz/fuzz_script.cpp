@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             } catch (const HostClosed&) {
                 closed = true;
             }
-            check(host.mouse.x < ScreenWidth && host.mouse.y < ScreenHeight);
-            check((host.mouse.buttons & ~7u) == 0);
-            while (!host.keys.empty()) host.keys.pop();
+            HostInput& in = host.input();
+            in.advance(false);
+            check(in.position().x < ScreenWidth && in.position().y < ScreenHeight);
+            check((in.buttons() & ~7u) == 0 && !in.pending());
+            while (!in.keys().empty()) in.keys().pop();
             ++frame.version;
         }
         if (closed) {

@@ -7,7 +7,6 @@
 #include "host/dos_key_codes.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
-#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
@@ -81,7 +80,8 @@ struct ButtonControl {
 struct EditorState {
     ButtonControl right{2, false, 6, RightBoxTop, {}, Target::None};
     ButtonControl left{1, true, 1, LeftBoxTop, {}, Target::None};
-    ButtonTracker::Pass pass;  // the buttons of the reading this pass acts on
+    uint16_t pressed = 0;  // the buttons that went down at the reading this pass acts on
+    unsigned keysBefore = 0;  // codes typed before the editor began: the main screen's
     uint8_t command = EditNone;
     bool readoutShown = false;
     int readoutX = 0, readoutY = 0;
@@ -97,10 +97,10 @@ constexpr uint8_t UndoKey = DosCode::CtrlZ;
 constexpr uint8_t RedoKey = DosCode::CtrlY;
 bool isHistoryKey(uint8_t code) { return code == UndoKey || code == RedoKey; }
 
-// Undo and redo keys from anywhere in the queue, in the order typed; with
-// nothing to undo or redo, one beep.
+// Undo and redo keys typed since the editor began, in the order typed;
+// with nothing to undo or redo, one beep. Keys typed before stay queued.
 void takeHistoryKeys() {
-    for (int key; (key = takeQueuedKey(isHistoryKey)) >= 0;) {
+    for (int key; (key = takeQueuedKey(isHistoryKey, state.keysBefore)) >= 0;) {
         mouseHide();
         endTitleNote();  // this is the next command
         if (!(key == UndoKey ? undoStep() : redoStep())) {
@@ -141,35 +141,30 @@ bool passWouldAct(uint16_t buttons, const Hit& hit) {
 }
 
 // Shows the cursor until a button press, or a held button that has
-// something to do, and returns the button word of that reading.
-uint16_t waitForAction() {
+// something to do; the pass acts on that reading.
+void waitForAction() {
     mouseShow();
-    uint16_t buttons;
-    InputWait wait;
+    InputWait wait(Watch::Mouse);
     for (;;) {
         wait.pass();
-        // Buttons and position from one reading: a poll of its own for the
-        // position could already see the pointer elsewhere.
-        const MouseReading reading = mouseReading();
-        buttons = reading.buttons;
+        const uint16_t buttons = buttonState();
+        state.pressed = mousePressedAtReading();
         for (ButtonControl* b : {&state.right, &state.left})
             if (!(buttons & b->bit)) b->release();
-        state.pass = mouseButtons.nextPass(buttons);
         if (buttons == 0) endStroke();
         // Not while a button stays down: a stroke is one step to its
-        // release, and a key typed during it acts after it. Keys that came
-        // with a press came before it, as the host takes no event after a
-        // button's.
-        if (buttons == 0 || !state.pass.heldBefore) takeHistoryKeys();
-        if (state.pass.fresh) break;
-        if (passWouldAct(buttons, hitAt(reading.at))) break;
+        // release, and a key typed during it acts after it. Keys typed
+        // before a press are taken at the press.
+        if ((buttons & ~state.pressed) == 0) takeHistoryKeys();
+        if (state.pressed) break;
+        if (passWouldAct(buttons, hitAt(mousePosition()))) break;
     }
     mouseHide();
-    return buttons;
 }
 
 // Each button's handling reads the position once, and its hit tests and
-// the cell or swatch they give all come from that reading.
+// the cell or swatch they give all come from that reading: the position of
+// the pass's reading, whatever came since.
 void handleButton(ButtonControl& b) {
     const Hit hit = hitAt(mousePosition());
     if (isCommand(hit.target)) {
@@ -195,10 +190,10 @@ void handleButton(ButtonControl& b) {
         drawColourBox(b.boxTop, b.colour);
         break;
     case Target::Save:
-        if (b.isLeft && (state.pass.fresh & b.bit)) state.command = EditSave;
+        if (b.isLeft && (state.pressed & b.bit)) state.command = EditSave;
         break;
     case Target::Abort:
-        if (b.isLeft && (state.pass.fresh & b.bit)) state.command = EditAbort;
+        if (b.isLeft && (state.pressed & b.bit)) state.command = EditAbort;
         break;
     case Target::Fill:
         pictureStep(PictureOp::Fill, b.colour);
@@ -233,6 +228,7 @@ void editIcon(int32_t n) {
     if (!iconExists(n)) return;
     // The click that opened the editor is still down: it must not paint.
     mouseMaskHeldButtons();
+    state.keysBefore = keyCodesTyped();
 
     readIcon(n);
     recordBuffer.deleted = 0;
@@ -247,16 +243,16 @@ void editIcon(int32_t n) {
         redrawEditorGrid();
         do {
             useFullScreen();
-            // One reading gives both buttons: a second one, after the right
-            // button's handling, may see a short click already released.
-            const uint16_t buttons = waitForAction();
+            // Both buttons as the pass's one reading left them: a release
+            // that came since waits for the next reading.
+            waitForAction();
             endTitleNote();  // a note that something was not done lasts until this
             state.command = EditNone;
-            if (buttons & state.right.bit) {
+            if (rightPressed()) {
                 handleButton(state.right);
                 useFullScreen();
             }
-            if (buttons & state.left.bit) {
+            if (leftPressed()) {
                 handleButton(state.left);
                 useFullScreen();
             }

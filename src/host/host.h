@@ -6,6 +6,8 @@
 #include <exception>
 #include <string_view>
 
+#include "host/host_input.h"
+
 namespace vexilo {
 
 inline constexpr int ScreenWidth = 640;
@@ -34,35 +36,6 @@ struct HostClosed : std::exception {
     const char* what() const noexcept override { return "host closed"; }
 };
 
-// BIOS-style keyboard buffer: one byte per code, an extended key is 0 then
-// its scan code. Fixed size, no heap; a full buffer drops new keys.
-class KeyQueue {
-public:
-    bool empty() const { return head_ == tail_; }
-    bool push(uint8_t code);
-    bool pushExtended(uint8_t scan);  // both bytes or neither
-    uint8_t pop();                    // precondition: !empty()
-    // Takes the first one-byte key for which wanted(code) holds, wherever it
-    // waits, and closes the gap so the others keep their order; -1 when
-    // there is none. Extended pairs are passed over whole, so a scan code is
-    // never taken for a key of its own.
-    int takeFirst(bool (*wanted)(uint8_t code));
-    void clear() { head_ = tail_ = 0; }
-
-private:
-    static constexpr unsigned Size = 256;
-    uint8_t codes_[Size] = {};
-    unsigned head_ = 0, tail_ = 0;
-};
-
-struct MouseState {
-    uint16_t x = 0, y = 0;   // screen pixels, clamped to 0..639 / 0..479
-    uint16_t buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
-    // Wheel notches not yet taken, positive turned toward the user. Never a
-    // key: only the main screen takes them, and drops what came meanwhile.
-    int32_t wheel = 0;
-};
-
 class Host {
 public:
     virtual ~Host() = default;
@@ -76,11 +49,12 @@ public:
     virtual void openDisplay() = 0;
     virtual void closeDisplay() = 0;
 
-    // Take pending input into keys and mouse without blocking. May throw HostClosed.
+    // Take pending input into input() without blocking. May throw HostClosed.
     virtual void pump() = 0;
     // A waiting point: the program found nothing new and the screen is as it
-    // was. Present the frame (rate-limited) and block until input arrives or
-    // maxMs pass. May throw HostClosed.
+    // was. Present the frame (rate-limited) and block until input arrives, a
+    // close request comes or maxMs pass (never, when maxMs < 0: nothing
+    // timed is due). May throw HostClosed.
     virtual void wait(const Frame& frame, int maxMs) = 0;
     // The program's Delay: let ms pass, collecting input meanwhile.
     virtual void delay(const Frame& frame, int ms) = 0;
@@ -97,11 +71,11 @@ public:
     // still arrive in keys as always.
     virtual void expectTypedText(bool) {}
 
-    // Incremented by the host for every input event it takes in (key, motion,
-    // button), so a poller can tell whether anything new arrived.
-    uint64_t inputSerial = 0;
-    KeyQueue keys;
-    MouseState mouse;
+    // What the host took in, in order, and what the program has read of it.
+    HostInput& input() { return input_; }
+
+protected:
+    HostInput input_;
 };
 
 }  // namespace vexilo

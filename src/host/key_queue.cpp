@@ -1,4 +1,4 @@
-#include "host/host.h"
+#include "host/host_input.h"
 
 namespace vexilo {
 
@@ -11,8 +11,7 @@ bool KeyQueue::push(uint8_t code) {
 }
 
 bool KeyQueue::pushExtended(uint8_t scan) {
-    unsigned used = (tail_ + Size - head_) % Size;
-    if (used + 2 > Size - 1) return false;
+    if (size() + 2 > Capacity) return false;
     push(0);
     push(scan);
     return true;
@@ -24,14 +23,16 @@ uint8_t KeyQueue::pop() {
     return code;
 }
 
-int KeyQueue::takeFirst(bool (*wanted)(uint8_t)) {
+int KeyQueue::takeFirst(bool (*wanted)(uint8_t), unsigned skip) {
+    unsigned passed = 0;
     for (unsigned i = head_; i != tail_; i = (i + 1) % Size) {
         if (codes_[i] == 0) {
             i = (i + 1) % Size;
+            passed += 2;
             if (i == tail_) break;  // a pair cut short cannot be queued, but never run past the end
             continue;
         }
-        if (!wanted(codes_[i])) continue;
+        if (passed++ < skip || !wanted(codes_[i])) continue;
         const uint8_t code = codes_[i];
         for (unsigned j = i, next = (i + 1) % Size; next != tail_; j = next, next = (next + 1) % Size)
             codes_[j] = codes_[next];

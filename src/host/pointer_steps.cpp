@@ -1,17 +1,28 @@
 #include "host/pointer_steps.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace vexilo {
 
-bool stepPointerToward(MouseState& mouse, uint16_t x, uint16_t y) {
-    auto toward = [](uint16_t from, uint16_t to) {
-        const int d = static_cast<int>(to) - static_cast<int>(from);
-        return static_cast<uint16_t>(from + std::clamp(d, -PointerStep, PointerStep));
-    };
-    mouse.x = toward(mouse.x, x);
-    mouse.y = toward(mouse.y, y);
-    return mouse.x != x || mouse.y != y;
+StraightLine::StraightLine(uint16_t fromX, uint16_t fromY, uint16_t toX, uint16_t toY)
+    : x_(fromX), y_(fromY), toX_(toX), toY_(toY) {
+    dx_ = std::abs(toX_ - x_);
+    dy_ = -std::abs(toY_ - y_);
+    sx_ = x_ < toX_ ? 1 : -1;
+    sy_ = y_ < toY_ ? 1 : -1;
+    error_ = dx_ + dy_;
+}
+
+void StraightLine::step() {
+    const int twice = 2 * error_;
+    if (twice >= dy_) {
+        error_ += dy_;
+        x_ += sx_;
+    }
+    if (twice <= dx_) {
+        error_ += dx_;
+        y_ += sy_;
+    }
 }
 
 }  // namespace vexilo

@@ -75,9 +75,9 @@ void ScriptHost::wait(const Frame& frame, int) {
     checkClosed();
     busyPolls_ = 0;
     if (pendingRelease_ != 0) {
-        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~pendingRelease_);
+        const PointerPosition at = input_.pointer();
+        input_.applyButton(pendingRelease_, false, at.x, at.y);
         pendingRelease_ = 0;
-        ++inputSerial;
         return;
     }
     if (!pendingKeys_.empty()) {
@@ -86,10 +86,7 @@ void ScriptHost::wait(const Frame& frame, int) {
         size_t pushed = pushKeys(pendingKeys_);
         std::string rest = pushed == 0 ? std::string() : pendingKeys_.substr(pushed);
         pendingKeys_ = std::move(rest);
-        if (pushed > 0) {
-            ++inputSerial;
-            return;
-        }
+        if (pushed > 0) return;
     }
     if (holding_) {
         if (clockMs_ < holdEndMs_) ++clockMs_;
@@ -141,33 +138,22 @@ void ScriptHost::applyGroup(const Frame* frame) {
 }
 
 void ScriptHost::apply(const Step& step, const Frame* frame) {
+    const PointerPosition at = input_.pointer();
     switch (step.op) {
     case Op::Keys: {
         size_t pushed = pushKeys(step.bytes);
         pendingKeys_ = step.bytes.substr(pushed);
-        ++inputSerial;
         break;
     }
-    case Op::Move:
-        mouse.x = step.x;
-        mouse.y = step.y;
-        ++inputSerial;
-        break;
+    case Op::Move: input_.applyMotion(step.x, step.y); break;
     case Op::Click:
-        mouse.x = step.x;
-        mouse.y = step.y;
-        mouse.buttons |= step.button;
+        input_.applyButton(step.button, true, step.x, step.y);
         pendingRelease_ = step.button;
-        inputSerial += 2;
         break;
-    case Op::Press:
-        mouse.buttons |= step.button;
-        ++inputSerial;
-        break;
-    case Op::Release:
-        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~step.button);
-        ++inputSerial;
-        break;
+    // A press and its release in one point are a click: the input keeps
+    // both, in order, for the program's readings.
+    case Op::Press: input_.applyButton(step.button, true, at.x, at.y); break;
+    case Op::Release: input_.applyButton(step.button, false, at.x, at.y); break;
     case Op::Clock:
         // Never back: the tone log's durations count on it.
         if (step.ms > clockMs_) clockMs_ = step.ms;
@@ -175,10 +161,7 @@ void ScriptHost::apply(const Step& step, const Frame* frame) {
     case Op::Snap:
         if (frame) snap(step, *frame);
         break;
-    case Op::Wheel:
-        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + step.notches, INT32_MIN, INT32_MAX));
-        ++inputSerial;
-        break;
+    case Op::Wheel: input_.applyWheel(step.notches); break;
     case Op::Title:
         if (title_ != step.bytes) titleMismatches_.push_back({step.line, step.bytes, title_});
         break;
@@ -208,9 +191,9 @@ void ScriptHost::snap(const Step& step, const Frame& frame) {
 // As many codes as the keyboard buffer takes; an extended pair (a step of
 // its own) goes in whole or not at all.
 size_t ScriptHost::pushKeys(std::string_view codes) {
-    if (codes.size() == 2 && codes[0] == '\0') return keys.pushExtended(static_cast<uint8_t>(codes[1])) ? 2 : 0;
+    if (codes.size() == 2 && codes[0] == '\0') return input_.applyExtendedKey(static_cast<uint8_t>(codes[1])) ? 2 : 0;
     size_t pushed = 0;
-    while (pushed < codes.size() && keys.push(static_cast<uint8_t>(codes[pushed]))) ++pushed;
+    while (pushed < codes.size() && input_.applyKey(static_cast<uint8_t>(codes[pushed]))) ++pushed;
     return pushed;
 }
 
@@ -220,10 +203,7 @@ void ScriptHost::delay(const Frame& frame, int ms) {
     atBusyPoll(&frame);
 }
 
-void ScriptHost::warpPointer(uint16_t x, uint16_t y) {
-    mouse.x = x < ScreenWidth ? x : ScreenWidth - 1;
-    mouse.y = y < ScreenHeight ? y : ScreenHeight - 1;
-}
+void ScriptHost::warpPointer(uint16_t x, uint16_t y) { input_.warp(x, y); }
 
 void ScriptHost::tone(unsigned hz) {
     silence();

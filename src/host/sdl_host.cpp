@@ -10,7 +10,6 @@
 #include "host/close_signals.h"
 #include "host/cp437.h"
 #include "host/png_snapshot.h"
-#include "host/pointer_steps.h"
 #include "host/sdl_keys.h"
 #include "host/sdl_desktop.h"
 #include "host/sdl_x11_guard.h"
@@ -236,130 +235,102 @@ void SdlHost::throwIfClosed() {
     if (closeRequested()) throw HostClosed{};
 }
 
-bool SdlHost::takeEvent(const SDL_Event& e) {
+void SdlHost::takeEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        requestClose();
-        break;
-    case SDL_WINDOWEVENT:
-        // What follows may ask the window or the server about it.
-        displayDrained_ = false;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
-        case SDL_WINDOWEVENT_EXPOSED: forcePresent_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-            // Without a window manager nothing holds the minimum size: a
-            // window made smaller than the screen is put back to it.
-            if (window_ && !fullscreen() && (e.window.data1 < ScreenWidth || e.window.data2 < ScreenHeight))
-                SDL_SetWindowSize(window_, std::max(e.window.data1, ScreenWidth),
-                                  std::max(e.window.data2, ScreenHeight));
-            updateLayout();
-            forcePresent_ = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focus_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focus_ = false; break;
-        case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
-        case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
-        default: break;
-        }
-        break;
-    case SDL_KEYUP:
-        keyMods_ = e.key.keysym.mod;
-        break;
-    case SDL_KEYDOWN: {
-        keyMods_ = e.key.keysym.mod;
-        DosKey k = mapKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
-        if (k.kind == DosKey::ToggleFullscreen) {
-            // A held Alt+Enter repeats; toggling on each repeat would flicker.
-            if (window_ && !e.key.repeat) toggleFullscreen();
-        } else if (k.kind == DosKey::Plain) {
-            keys.push(k.code);
-            ++inputSerial;
-        } else if (k.kind == DosKey::Extended) {
-            keys.pushExtended(k.code);
-            ++inputSerial;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        // Alt and Ctrl combinations are commands of their own, not text.
-        // Right Alt is often AltGr, which types characters, so it passes.
-        // The modifiers are those of the key event before the text: by the
-        // time a batch of events is taken the keys may have been let go.
-        if ((keyMods_ & (KMOD_CTRL | KMOD_LALT)) != 0) break;
-        for (char c : utf8ToCp437(e.text.text)) keys.push(static_cast<uint8_t>(c));
-        ++inputSerial;
-        break;
-    }
+    case SDL_QUIT: requestClose(); break;
+    case SDL_WINDOWEVENT: takeWindowEvent(e.window.event, e.window.data1, e.window.data2); break;
+    case SDL_KEYUP: keyMods_ = e.key.keysym.mod; break;
+    case SDL_KEYDOWN: takeKeyDown(e.key.keysym, e.key.repeat != 0); break;
+    case SDL_TEXTINPUT: takeText(e.text.text); break;
     case SDL_MOUSEMOTION: {
         pointerInside_ = true;
-        ++inputSerial;
         const ScreenPoint at = screenPointAt(e.motion.x, e.motion.y);
-        if (mouse.buttons == 0) {
-            mouse.x = at.x;
-            mouse.y = at.y;
-            break;
-        }
-        motionX_ = at.x;
-        motionY_ = at.y;
-        motionPending_ = true;
-        stepPendingMotion();
-        return true;
+        input_.applyMotion(at.x, at.y);
+        break;
     }
     case SDL_MOUSEWHEEL: {
         // SDL counts notches away from the user as positive.
-        const int64_t away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} - away, INT32_MIN, INT32_MAX));
-        ++inputSerial;
+        const int32_t away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        input_.applyWheel(-away);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        // at.outside says whether the press or release is on the bars beside
-        // the picture; the position is clamped to the screen's edge.
         const ScreenPoint at = screenPointAt(e.button.x, e.button.y);
-        mouse.x = at.x;
-        mouse.y = at.y;
-        motionPending_ = false;
-        uint16_t bit = buttonBit(e.button.button);
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            mouse.buttons |= bit;
-        else
-            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
-        ++inputSerial;
-        // A press and its release taken in one go would never be seen down.
-        return true;
+        input_.applyButton(buttonBit(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, at.x, at.y, at.outside);
+        break;
     }
     default: break;
     }
-    return false;
 }
 
-bool SdlHost::stepPendingMotion() {
-    if (!motionPending_) return false;
-    motionPending_ = stepPointerToward(mouse, motionX_, motionY_);
-    ++inputSerial;
-    return true;
+void SdlHost::takeWindowEvent(uint8_t event, int data1, int data2) {
+    // What follows may ask the window or the server about it.
+    displayDrained_ = false;
+    switch (event) {
+    case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+    case SDL_WINDOWEVENT_EXPOSED: forcePresent_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        // Without a window manager nothing holds the minimum size: a
+        // window made smaller than the screen is put back to it.
+        if (window_ && !fullscreen() && (data1 < ScreenWidth || data2 < ScreenHeight))
+            SDL_SetWindowSize(window_, std::max(data1, ScreenWidth), std::max(data2, ScreenHeight));
+        updateLayout();
+        forcePresent_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focus_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focus_ = false; break;
+    case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
+    case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
+    default: break;
+    }
+}
+
+void SdlHost::takeKeyDown(const SDL_Keysym& key, bool repeat) {
+    keyMods_ = key.mod;
+    const DosKey k = mapKeyDown(key.sym, key.scancode, key.mod);
+    switch (k.kind) {
+    case DosKey::ToggleFullscreen:
+        // A held Alt+Enter repeats; toggling on each repeat would flicker.
+        if (window_ && !repeat) toggleFullscreen();
+        break;
+    case DosKey::Plain: input_.applyKey(k.code); break;
+    case DosKey::Extended: input_.applyExtendedKey(k.code); break;
+    default: break;
+    }
+}
+
+void SdlHost::takeText(const char* utf8) {
+    // Alt and Ctrl combinations are commands of their own, not text. Right
+    // Alt is often AltGr, which types characters (so do dead keys, through
+    // the text they compose): it passes. The modifiers are those of the key
+    // event before the text: by the time a batch of events is taken the keys
+    // may have been let go.
+    if ((keyMods_ & (KMOD_CTRL | KMOD_LALT)) != 0) return;
+    for (char c : utf8ToCp437(utf8)) input_.applyKey(static_cast<uint8_t>(c));
 }
 
 // Only what is queued already: SDL_PollEvent would ask the display server
 // again for every event taken, which is what an idle program must not do.
-bool SdlHost::takePendingEvents() {
-    if (motionPending_) return true;
+void SdlHost::takePendingEvents() {
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        if (takeEvent(e)) return true;
-    return false;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(e);
 }
 
 bool SdlHost::waitForInput(int timeoutMs) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (!x11Wait_.attached()) return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    if (!x11Wait_.attached()) {
+        // SDL's own wait cannot be woken by a signal: it looks again now and then.
+        const int limit = timeoutMs < 0 ? FallbackWaitMs : std::min(timeoutMs, FallbackWaitMs);
+        return SDL_WaitEventTimeout(nullptr, limit) == 1;
+    }
+    const bool forever = timeoutMs < 0;
     const uint64_t end = ticks() + static_cast<uint64_t>(std::max(timeoutMs, 0));
     for (;;) {
         const uint64_t now = ticks();
-        const bool readable = x11Wait_.wait(now < end ? static_cast<int>(end - now) : 0, displayDrained_);
+        const int left = forever ? -1 : now < end ? static_cast<int>(end - now) : 0;
+        const bool readable = x11Wait_.wait(left, displayDrained_);
         if (readable) {
             SDL_PumpEvents();
             displayDrained_ = true;
@@ -371,20 +342,19 @@ bool SdlHost::waitForInput(int timeoutMs) {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
         // Not every wake-up is input for us (a property change, an event
         // SDL keeps to itself); a close request is seen by the caller.
-        if (!readable || closeRequested() || lastPumpMs_ >= end) return false;
+        if (!readable || closeRequested() || (!forever && lastPumpMs_ >= end)) return false;
     }
 }
 
 void SdlHost::pump() {
     throwIfClosed();
     // Busy polls come by the thousand while the program draws: the display
-    // server is asked, and a drag moved on, at most once a millisecond.
+    // server is asked at most once a millisecond.
     const uint64_t now = ticks();
     clockMs_ = now;
     if (!pumped_ || now != lastPumpMs_) {
         pumped_ = true;
         lastPumpMs_ = now;
-        if (stepPendingMotion()) return;
         SDL_PumpEvents();
         displayDrained_ = true;
     }
@@ -403,7 +373,8 @@ int SdlHost::presentIfDue(const Frame& frame) {
     applyCursorVisibility(frame.cursorVisible);
     const bool composite = cursor_ == nullptr;
     bool cursorShown = composite && frame.cursorVisible && pointerInside_;
-    bool cursorMoved = cursorShown != shownCursor_ || (cursorShown && (mouse.x != shownX_ || mouse.y != shownY_));
+    const PointerPosition pointer = input_.pointer();
+    bool cursorMoved = cursorShown != shownCursor_ || (cursorShown && (pointer.x != shownX_ || pointer.y != shownY_));
     bool differs = forcePresent_ || !shownValid_ || (composite && cursorMoved);
     if (!differs && frame.version != shownVersion_) {
         // A new version with the same content (drawn over alike) needs nothing.
@@ -419,14 +390,15 @@ int SdlHost::presentIfDue(const Frame& frame) {
     shownValid_ = true;
     shownVersion_ = frame.version;
     shownCursor_ = cursorShown;
-    shownX_ = mouse.x;
-    shownY_ = mouse.y;
+    shownX_ = pointer.x;
+    shownY_ = pointer.y;
     forcePresent_ = false;
     return -1;
 }
 
 void SdlHost::present(const Frame& frame, bool cursorShown) {
     displayDrained_ = false;
+    const PointerPosition pointer = input_.pointer();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     layout_ = windowLayout(surface->w, surface->h);
@@ -453,7 +425,7 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
         const int reserved = 2;
         rectCount_ = changedRects(shownPixels_.data(), frame.pixels, rects_, MaxRects - reserved);
         if (shownCursor_) rects_[rectCount_++] = cursorBox(shownX_, shownY_);
-        if (cursorShown) rects_[rectCount_++] = cursorBox(mouse.x, mouse.y);
+        if (cursorShown) rects_[rectCount_++] = cursorBox(pointer.x, pointer.y);
         if (rectCount_ == 0) return;
     }
     TargetColours colours;
@@ -471,10 +443,10 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
         // A whole scale needs no smoothing: the plain integer blit, the
         // same picture, straight from the frame.
         presentBlit(pt, {layout_.upscale, layout_.x, layout_.y}, frame.pixels, colours,
-                    {cursorShown, mouse.x, mouse.y}, whole, whole ? std::span<const ScreenRect>() : parts);
+                    {cursorShown, pointer.x, pointer.y}, whole, whole ? std::span<const ScreenRect>() : parts);
     } else {
         for (const ScreenRect& r : parts) screenColours(colours_.data(), frame.pixels, colours, r);
-        compositeCursor(colours_.data(), colours, {cursorShown, mouse.x, mouse.y});
+        compositeCursor(colours_.data(), colours, {cursorShown, pointer.x, pointer.y});
         if (whole) fillOutsidePicture(pt, layout_, colours.black);
         for (const ScreenRect& r : parts) scaler_.draw(pt, colours_.data(), r);
     }
@@ -511,17 +483,13 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
 
 void SdlHost::wait(const Frame& frame, int maxMs) {
     throwIfClosed();
-    int due = presentIfDue(frame);
-    if (stepPendingMotion()) {
-        clockMs_ = ticks();
-        return;
-    }
-    int timeout = std::max(0, maxMs);
-    if (due >= 0) timeout = std::min(timeout, due);
+    const int due = presentIfDue(frame);
+    int timeout = maxMs;  // < 0: until input or a close request
+    if (due >= 0) timeout = timeout < 0 ? due : std::min(timeout, due);
     if (videoReady_) {
         if (waitForInput(timeout)) takePendingEvents();
     } else {
-        SDL_Delay(static_cast<Uint32>(timeout));
+        waitForCloseRequest(timeout);
     }
     presentIfDue(frame);
     clockMs_ = ticks();
@@ -531,22 +499,19 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
 void SdlHost::delay(const Frame& frame, int ms) {
     throwIfClosed();
     uint64_t end = ticks() + static_cast<uint64_t>(std::max(ms, 0));
-    // Once an event must be seen on its own (a button), the rest stay queued
-    // in SDL until the program polls again; keys are never lost that way.
-    bool mustBeSeen = motionPending_;
     while (true) {
         int due = presentIfDue(frame);
         uint64_t now = ticks();
-        if (now >= end) break;
+        if (now >= end || closeRequested()) break;
         int timeout = static_cast<int>(end - now);
         if (due >= 0) timeout = std::min(timeout, due);
-        if (videoReady_ && !mustBeSeen) {
-            if (waitForInput(timeout)) mustBeSeen = takePendingEvents();
+        if (videoReady_) {
+            if (waitForInput(timeout)) takePendingEvents();
         } else {
-            SDL_Delay(static_cast<Uint32>(timeout));
+            waitForCloseRequest(timeout);
         }
     }
-    if (!mustBeSeen) {
+    if (videoReady_) {
         SDL_PumpEvents();
         displayDrained_ = true;
         takePendingEvents();
@@ -556,12 +521,12 @@ void SdlHost::delay(const Frame& frame, int ms) {
 }
 
 void SdlHost::warpPointer(uint16_t x, uint16_t y) {
-    mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
-    mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
+    input_.warp(x, y);
+    const PointerPosition at = input_.pointer();
     if (window_ && focus_) {
         displayDrained_ = false;
-        const WindowPixel at = screenToWindowPixel(layout_, mouse.x, mouse.y);
-        SDL_WarpMouseInWindow(window_, at.x, at.y);
+        const WindowPixel w = screenToWindowPixel(layout_, at.x, at.y);
+        SDL_WarpMouseInWindow(window_, w.x, w.y);
     }
 }
 

@@ -23,6 +23,7 @@ struct SDL_Surface;
 struct SDL_Cursor;
 struct SDL_Thread;
 union SDL_Event;
+struct SDL_Keysym;
 
 namespace vexilo {
 
@@ -72,21 +73,23 @@ public:
     int cursorScale() const { return cursorScale_; }
 
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
+    // Where waits cannot block on the X connection (another video driver),
+    // SDL's own wait, which no signal ends, looks again this often.
+    static constexpr int FallbackWaitMs = 250;
 
     struct Audio;
 
 private:
-    // Takes one event in; true when the program must see its effect before
-    // the next event is taken (a button went down or up, a drag moved).
-    bool takeEvent(const SDL_Event& event);
-    // Takes what SDL has queued, up to and including the first event that
-    // must be seen on its own; true when it stopped at one.
-    bool takePendingEvents();
-    // Blocks until SDL has an event queued (true) or timeoutMs pass (false).
+    // Each event into the input module, in the order SDL queued them.
+    void takeEvent(const SDL_Event& event);
+    void takeWindowEvent(uint8_t event, int data1, int data2);
+    void takeKeyDown(const SDL_Keysym& key, bool repeat);
+    void takeText(const char* utf8);
+    // Takes everything SDL has queued.
+    void takePendingEvents();
+    // Blocks until SDL has an event queued (true), a close request comes or
+    // timeoutMs pass (false; never, when timeoutMs < 0).
     bool waitForInput(int timeoutMs);
-    // A drag's motion is passed on in short steps, so a loop that acts at
-    // the pointer on every pass sees each point along the way.
-    bool stepPendingMotion();
     void throwIfClosed();
     // Present when the picture differs from the last one shown and the rate
     // allows; returns the ms until a held-back present is due, or -1.
@@ -123,8 +126,6 @@ private:
     bool focus_ = false;
     bool pointerInside_ = false;
     uint16_t keyMods_ = 0;  // modifiers as of the last key event taken
-    bool motionPending_ = false;
-    uint16_t motionX_ = 0, motionY_ = 0;  // where a drag is heading
 
     bool shownValid_ = false;  // what was presented last
     uint64_t shownVersion_ = 0;

@@ -18,9 +18,9 @@ ScriptStep moveStep(uint16_t x, uint16_t y) { return {.op = StepOp::Move, .x = x
 SessionRecorder::SessionRecorder(Host& inner, std::FILE* out, const std::vector<std::string>& header)
     : inner_(inner), out_(out) {
     for (const std::string& line : header) writeLine(scriptCommentLine(line));
-    replayMouse_ = inner_.mouse;
-    mouse = inner_.mouse;
-    innerSerial_ = inner_.inputSerial;
+    // The rules its replay must follow: without them, a later Vexilo could
+    // not tell this recording from one made by earlier rules.
+    writeLine(scriptVersionLine());
     startMs_ = inner_.nowMs();
 }
 
@@ -89,54 +89,62 @@ uint64_t SessionRecorder::nowMs() {
 
 void SessionRecorder::warpPointer(uint16_t x, uint16_t y) {
     inner_.warpPointer(x, y);
-    mouse.x = replayMouse_.x = inner_.mouse.x;
-    mouse.y = replayMouse_.y = inner_.mouse.y;
+    input_.warp(x, y);
 }
 
+// What the inner host took in, in the order it came, fed to the program
+// and written as the steps that feed a replay the same.
 void SessionRecorder::takeFromInner() {
     const uint64_t now = inner_.nowMs();
     clockMs_ = now >= startMs_ ? now - startMs_ : 0;
-    const size_t before = group_.size();
 
-    std::string codes;
-    while (!inner_.keys.empty()) {
-        uint8_t c = inner_.keys.pop();
-        if (c == 0 && !inner_.keys.empty()) {
-            uint8_t scan = inner_.keys.pop();
-            if (keys.pushExtended(scan)) codes += std::string{'\0', static_cast<char>(scan)};
-        } else if (keys.push(c)) {
-            codes.push_back(static_cast<char>(c));
+    std::string codes;  // keys with nothing between them: one step or a few
+    InputEvent e;
+    while (inner_.input().takeFed(e)) {
+        switch (e.kind) {
+        case InputEvent::Key:
+            if (input_.applyKey(e.code)) codes.push_back(static_cast<char>(e.code));
+            continue;
+        case InputEvent::ExtendedKey:
+            if (input_.applyExtendedKey(e.code)) codes += std::string{'\0', static_cast<char>(e.code)};
+            continue;
+        default: break;
+        }
+        addKeys(codes);
+        codes.clear();
+        const PointerPosition at = input_.pointer();
+        switch (e.kind) {
+        case InputEvent::Move: addMove(e.at); break;
+        case InputEvent::Press:
+        case InputEvent::Release: {
+            const bool down = e.kind == InputEvent::Press;
+            input_.applyButton(e.button, down, at.x, at.y);
+            addStep({.op = down ? StepOp::Press : StepOp::Release, .button = e.button});
+            break;
+        }
+        default: break;
         }
     }
     addKeys(codes);
-
-    const MouseState& m = inner_.mouse;
-    mouse.x = m.x;
-    mouse.y = m.y;
-    mouse.buttons = m.buttons;
     // Notches wait in the program's own count until it takes them.
-    if (m.wheel != 0) {
-        mouse.wheel += m.wheel;
-        addStep({.op = StepOp::Wheel, .notches = m.wheel});
-        inner_.mouse.wheel = 0;
+    if (const int32_t notches = inner_.input().takeWheel(); notches != 0) {
+        input_.applyWheel(notches);
+        addStep({.op = StepOp::Wheel, .notches = notches});
     }
-    if (m.x != replayMouse_.x || m.y != replayMouse_.y) addStep(moveStep(m.x, m.y));
-    for (int b = 0; b < 3; ++b) {
-        const uint16_t bit = static_cast<uint16_t>(1u << b);
-        if ((m.buttons & bit) && !(replayMouse_.buttons & bit)) addStep({.op = StepOp::Press, .button = bit});
-        if (!(m.buttons & bit) && (replayMouse_.buttons & bit)) addStep({.op = StepOp::Release, .button = bit});
-    }
-    replayMouse_.x = m.x;
-    replayMouse_.y = m.y;
-    replayMouse_.buttons = m.buttons;
+}
 
-    if (inner_.inputSerial != innerSerial_) {
-        innerSerial_ = inner_.inputSerial;
-        ++inputSerial;
-        // Something came that changed nothing the program reads (a motion
-        // within one screen pixel): the replay must still see that it came.
-        if (group_.size() == before) addStep(moveStep(m.x, m.y));
+// With no button down only where the pointer ends up counts: a move right
+// after another replaces it. With one held, every sampled point is the
+// stroke's.
+void SessionRecorder::addMove(PointerPosition at) {
+    const bool held = input_.buttonsHeld() != 0;
+    input_.applyMotion(at.x, at.y);
+    if (!held && !group_.empty() && group_.back().op == StepOp::Move) {
+        group_.back().x = at.x;
+        group_.back().y = at.y;
+        return;
     }
+    addStep(moveStep(at.x, at.y));
 }
 
 // Printable runs as one step, other codes a step each. A run keeps no

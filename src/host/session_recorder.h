@@ -52,6 +52,7 @@ private:
     void call(Call kind, F&& f);
     void takeFromInner();
     void addKeys(const std::string& codes);
+    void addMove(PointerPosition at);
     void addStep(ScriptStep step) { group_.push_back(std::move(step)); }
     void writeGroup();
     void writeLine(const std::string& line);
@@ -61,9 +62,6 @@ private:
     int writeError_ = 0;
     bool absentWritten_ = false;
 
-    // What the replay's host will hold, to record only what changed.
-    MouseState replayMouse_;
-    uint64_t innerSerial_ = 0;
     uint64_t startMs_ = 0;
     uint64_t clockMs_ = 0;        // the program's clock since the start
     uint64_t replayClockMs_ = 0;  // the replay's, moved by clock steps and Delays

@@ -7,7 +7,6 @@
 
 #include "host/dom_keys.h"
 #include "host/png_snapshot.h"
-#include "host/pointer_steps.h"
 #include "host/present_blit.h"
 
 // The page's side of the seam, in web/vexilo_page.js.
@@ -81,81 +80,39 @@ void WebHost::closeDisplay() {
 uint64_t WebHost::nowMs() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 // The one place where the page's events become the host's input.
-bool WebHost::takeEvent(const WebEvent& e) {
+void WebHost::takeEvent(const WebEvent& e) {
     switch (e.type) {
-    case WebEvent::KeyCode:
-        keys.push(static_cast<uint8_t>(e.a));
-        ++inputSerial;
-        return false;
-    case WebEvent::ExtendedKey:
-        keys.pushExtended(static_cast<uint8_t>(e.a));
-        ++inputSerial;
-        return false;
-    case WebEvent::Motion:
-        ++inputSerial;
-        if (mouse.buttons == 0) {
-            mouse.x = screenX(e.a);
-            mouse.y = screenY(e.b);
-            return false;
-        }
-        motionX_ = screenX(e.a);
-        motionY_ = screenY(e.b);
-        motionPending_ = true;
-        stepPendingMotion();
-        return true;
+    case WebEvent::KeyCode: input_.applyKey(static_cast<uint8_t>(e.a)); break;
+    case WebEvent::ExtendedKey: input_.applyExtendedKey(static_cast<uint8_t>(e.a)); break;
+    case WebEvent::Motion: input_.applyMotion(screenX(e.a), screenY(e.b)); break;
     case WebEvent::ButtonDown:
-    case WebEvent::ButtonUp: {
-        const uint16_t bit = static_cast<uint16_t>(e.a & 7);
-        if (e.type == WebEvent::ButtonDown && e.d) ignoredButtons_ |= bit;
-        if (ignoredButtons_ & bit) {
-            // A press that began outside the picture does nothing, nor does its release.
-            if (e.type == WebEvent::ButtonUp) ignoredButtons_ = static_cast<uint16_t>(ignoredButtons_ & ~bit);
-            return false;
-        }
-        mouse.x = screenX(e.b);
-        mouse.y = screenY(e.c);
-        motionPending_ = false;
-        if (e.type == WebEvent::ButtonDown)
-            mouse.buttons |= bit;
-        else
-            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~bit);
-        ++inputSerial;
-        // A press and its release taken in one go would never be seen down.
-        return true;
-    }
+    case WebEvent::ButtonUp:
+        // A press that begins outside the picture does nothing, nor does its
+        // release: the input module keeps that rule for every host.
+        input_.applyButton(static_cast<uint16_t>(e.a & 7), e.type == WebEvent::ButtonDown, screenX(e.b), screenY(e.c),
+                           e.d != 0);
+        break;
     case WebEvent::Wheel:
         // Whole notches toward the user: the page has already added up the
         // browser's deltas into steps.
-        mouse.wheel = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mouse.wheel} + e.a, INT32_MIN, INT32_MAX));
-        ++inputSerial;
-        return false;
-    default: return false;
+        input_.applyWheel(e.a);
+        break;
+    default: break;
     }
 }
 
-bool WebHost::stepPendingMotion() {
-    if (!motionPending_) return false;
-    // The browser merges its moves as SDL does.
-    motionPending_ = stepPointerToward(mouse, motionX_, motionY_);
-    ++inputSerial;
-    return true;
-}
-
 void WebHost::takePendingEvents() {
-    if (motionPending_) return;
     int args[4];
-    while (int type = web_take_event(args))
-        if (takeEvent({type, args[0], args[1], args[2], args[3]})) break;
+    while (int type = web_take_event(args)) takeEvent({type, args[0], args[1], args[2], args[3]});
 }
 
 void WebHost::pump() {
-    // Every busy poll calls this; the page's events are asked for, and a
-    // drag moved on, at most once a millisecond.
+    // Every busy poll calls this; the page's events are asked for at most
+    // once a millisecond.
     const uint64_t now = nowMs();
     if (pumped_ && now == lastPumpMs_) return;
     pumped_ = true;
     lastPumpMs_ = now;
-    if (stepPendingMotion()) return;
     takePendingEvents();
 }
 
@@ -202,11 +159,10 @@ void WebHost::wait(const Frame& frame, int maxMs) {
     // Stored before the next input is taken, shown or not (a Save may change
     // nothing on the screen).
     storeChanges();
-    if (stepPendingMotion()) return;
-    // Only a held button makes time matter to the program (its command
-    // repeats); with none held nothing is due until input arrives, so the
-    // page sleeps without a timer and an idle tab runs no code at all.
-    int timeout = mouse.buttons ? std::max(0, maxMs) : -1;
+    // Only something timed (a held button's repeat) limits the sleep; with
+    // nothing due the page sleeps without a timer until input arrives, and
+    // an idle tab runs no code at all.
+    int timeout = maxMs;
     if (due >= 0) timeout = timeout < 0 ? due : std::min(timeout, due);
     web_sleep(timeout, 1);
     takePendingEvents();
@@ -223,13 +179,10 @@ void WebHost::delay(const Frame& frame, int ms) {
         if (due >= 0) timeout = std::min(timeout, due);
         web_sleep(timeout, 0);
     }
-    if (!motionPending_) takePendingEvents();
+    takePendingEvents();
 }
 
-void WebHost::warpPointer(uint16_t x, uint16_t y) {
-    mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
-    mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
-}
+void WebHost::warpPointer(uint16_t x, uint16_t y) { input_.warp(x, y); }
 
 void WebHost::tone(unsigned hz) { web_tone(static_cast<int>(hz)); }
 void WebHost::silence() { web_tone(0); }

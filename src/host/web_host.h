@@ -52,17 +52,12 @@ public:
     static constexpr uint64_t MinPresentIntervalMs = 17;  // at most 60 a second
 
 private:
-    // Takes one queued event in; true when the program must see its effect
-    // before the next one is taken (a button went down or up, a drag moved).
-    bool takeEvent(const WebEvent& e);
+    // One queued event into the input module.
+    void takeEvent(const WebEvent& e);
     void takePendingEvents();
-    bool stepPendingMotion();
     int presentIfDue(const Frame& frame);
 
     bool displayOpen_ = false;
-    bool motionPending_ = false;
-    uint16_t motionX_ = 0, motionY_ = 0;  // where a drag is heading
-    uint16_t ignoredButtons_ = 0;         // pressed outside the picture: neither press nor release counts
     bool shownValid_ = false;
     uint64_t shownVersion_ = 0;
     bool shownCursor_ = false;

@@ -13,7 +13,6 @@
 #include "library/library_commands.h"
 #include "library/work_file.h"
 #include "shell/main_screen_layout.h"
-#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/graph/graph.h"
 #include "ui/input_poll.h"
@@ -73,19 +72,19 @@ int menuButtonAt(MousePoint p) {
 // A pass takes microseconds, so a held button would fire its command
 // hundreds of times a second; it repeats at the pace of a held key instead.
 Typematic buttonRepeat;
+// Where the press that is held began; none since the screen was drawn.
+std::optional<MousePoint> pressBegan;
 
 // Buttons down when a screen is drawn belong to what led there.
 void forgetButtons() {
     mouseMaskHeldButtons();
     buttonRepeat.reset();
+    pressBegan.reset();
 }
 
 // Only the menu button the held press began on repeats: a press begun
 // elsewhere and dragged onto, say, Clear All does nothing.
-bool pressBeganOnButton(int k) {
-    const std::optional<MousePoint> began = mouseButtons.pressBeganAt();
-    return began && menuButtonAt(*began) == k;
-}
+bool pressBeganOnButton(int k) { return pressBegan && menuButtonAt(*pressBegan) == k; }
 
 // Whether a held button at p should act again: when its menu command is due,
 // or when it has been dragged onto another existing cell. Otherwise the wait
@@ -103,7 +102,7 @@ bool heldActionDue(MousePoint p) {
 // The check between two cells of a full redraw. A new press, even one
 // already over, or any key stops it; the key stays queued and the press
 // kept for the command loop.
-bool redrawInterrupted() { return KeyPressed() || mouseButtons.pressWaiting(); }
+bool redrawInterrupted() { return KeyPressed() || mousePressWaiting(); }
 
 void takeKey() {
     uint8_t c = ReadKey();
@@ -113,7 +112,7 @@ void takeKey() {
 }
 
 // One button's share of a pass: the cell and the command both come from one
-// position reading.
+// position reading. The click wins over a key read in the same pass.
 void takeClick(MousePoint p) {
     commandKey = NoCommand;
     if (inGrid(p)) selectedIcon = iconAt(p);
@@ -132,47 +131,58 @@ void updateSelection() {
 
 // What ended a pass's wait besides a key, which is in commandKey.
 struct PassInput {
-    MouseReading press;  // a press, or a held button due to act again
+    bool click = false;  // a press, or a held button due to act again
     int32_t notches = 0;
 };
 
+constexpr uint16_t LeftAndRight = 3;
+
 // Shows the cursor until a key, a press, a wheel notch or a held button
-// due to act again.
+// due to act again. A key and a click never act in one pass: a key typed
+// before a press acts in its own pass, the press in the next; a key typed
+// while a button is down is read and dropped, the click wins.
 PassInput waitForInput() {
     mouseShow();
-    // A key read ends the wait at once, so a button pressed at that moment is
-    // taken on the next pass instead of wiping out the key.
-    MouseReading press;
-    int32_t notches = 0;
-    InputWait wait;
+    PassInput input;
+    InputWait wait(Watch::Mouse);
     for (;;) {
         wait.pass();
         if (KeyPressed()) {
             takeKey();
-            if (commandKey != NoCommand) break;
+            // The buttons as they were when the key came: nothing is read
+            // past it.
+            if (leftPressed() || rightPressed()) {
+                commandKey = NoCommand;
+                extendedKey = 0;
+            } else if (commandKey != NoCommand) {
+                break;
+            }
         }
         // Notches are looked at after each poll, as keys and presses are, so
         // that none waits unseen through the next one.
-        notches = takeWheelNotches();
-        if (notches != 0) break;
-        const MouseReading now = mouseReading();
-        if (now.buttons == 0) buttonRepeat.reset();
-        if (mouseButtons.pressWaiting()) {
-            press = mouseButtons.takePress();
+        input.notches = takeWheelNotches();
+        if (input.notches != 0) break;
+        const uint16_t buttons = buttonState();
+        if (buttons == 0) buttonRepeat.reset();
+        if (mousePressedAtReading() & LeftAndRight) {
+            pressBegan = mousePosition();
             // The repeat of a held button counts from its press.
             buttonRepeat.reset();
             buttonRepeat.due(true);
+            input.click = true;
             break;
         }
-        notches = takeWheelNotches();
-        if (notches != 0) break;
-        if (now.buttons != 0 && heldActionDue(now.at)) {
-            press = now;
+        // A third button ends the wait, as any button does, and gives nothing.
+        if (mousePressedAtReading() != 0) break;
+        input.notches = takeWheelNotches();
+        if (input.notches != 0) break;
+        if ((buttons & LeftAndRight) && heldActionDue(mousePosition())) {
+            input.click = true;
             break;
         }
     }
     mouseHide();
-    return {press, notches};
+    return input;
 }
 
 // The commands that run inside the inner loop and draw only the cells they
@@ -195,9 +205,9 @@ After innerPass() {
     const PassInput input = waitForInput();
     // A note that something was not done lasts until this next command.
     endTitleNote();
-    // Both buttons act alike, from the reading of the press.
-    if (input.press.buttons & 1) takeClick(input.press.at);
-    if (input.press.buttons & 2) takeClick(input.press.at);
+    // Both buttons act alike, each from the position of the reading.
+    if (input.click && leftPressed()) takeClick(mousePosition());
+    if (input.click && rightPressed()) takeClick(mousePosition());
     const After after = runInnerCommand(commandKey);
     // A key that is no command may still move the view; so does the wheel,
     // a row a notch.
@@ -244,7 +254,8 @@ void redrawMainScreen() {
     }
     useFullScreen();
     {
-        BusyPolls busy;
+        // A press that comes meanwhile stops it and is kept for the loop.
+        BusyPolls busy(Watch::Mouse);
         const int64_t end = int64_t{firstShownIcon} + GridCells;
         for (int64_t i = firstShownIcon; i < end && i <= iconCount(); ++i) {
             if (redrawInterrupted()) break;

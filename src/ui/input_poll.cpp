@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "ui/button_tracker.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 
 namespace vexilo {
 namespace {
-
-// How long a waiting point may block when nothing timed is due: input wakes
-// the host at once, so this only bounds how late a close request is seen.
-constexpr int IdleWaitMs = 250;
 
 // What the current pass of a wait began with.
 struct Pass {
@@ -23,8 +18,8 @@ struct Pass {
 };
 
 Pass current;
-bool readFirst = false;
 int busyScopes = 0;
+Watch watching = Watch::Keys;
 bool cursorShown = false;
 bool wakeSet = false;
 uint64_t wakeMs = 0;
@@ -32,12 +27,14 @@ uint64_t wakeMs = 0;
 bool atWaitingPoint(Host& h) {
     // The cheap comparisons first: the screen's is a copy compare when it
     // was drawn on.
-    return busyScopes == 0 && current.open && !current.waited && h.inputSerial == current.serial &&
-           cursorShown == current.cursor && graph::contentVersion() == current.version;
+    const HostInput& in = h.input();
+    return busyScopes == 0 && current.open && !current.waited && in.serial() == current.serial &&
+           !in.pending() && cursorShown == current.cursor && graph::contentVersion() == current.version;
 }
 
+// -1: nothing timed is due, the wait ends only for input or a close request.
 int waitLimitMs(Host& h) {
-    if (!wakeSet) return IdleWaitMs;
+    if (!wakeSet) return -1;
     wakeSet = false;
     const uint64_t now = h.nowMs();
     return wakeMs <= now ? 0 : static_cast<int>(std::min<uint64_t>(60000, wakeMs - now));
@@ -48,39 +45,40 @@ int waitLimitMs(Host& h) {
 void pollInput() {
     if (!hostAttached()) return;
     Host& h = host();
-    if (readFirst) {
-        // No host call: the caller reads what a Delay took in.
-        readFirst = false;
-        current.open = false;
-        mouseButtons.note(h.mouse);
-        return;
-    }
+    // What this call takes in is for the loop that reads, if one does.
+    h.input().setWatched(watchingMouse());
     if (atWaitingPoint(h)) {
         current.waited = true;
         h.wait(graph::frame(cursorShown), waitLimitMs(h));
     } else {
         h.pump();
     }
-    mouseButtons.note(h.mouse);
+    h.input().setWatched(true);
 }
-
-void readBeforeNextPump() { readFirst = true; }
 
 void resetInputPoll() {
     current = Pass{};
-    readFirst = false;
     wakeSet = false;
-    mouseButtons.clearSeen();
+    watching = Watch::Keys;
 }
+
+bool watchingMouse() { return watching == Watch::Mouse; }
 
 // A wait begun inside another's pass, or ended, leaves no pass open: the
 // outer loop's next poll must not count as waiting on what it has not seen.
-InputWait::InputWait() { current.open = false; }
-InputWait::~InputWait() { current.open = false; }
+InputWait::InputWait(Watch watch) : outer_(watching) {
+    current.open = false;
+    watching = watch;
+}
+
+InputWait::~InputWait() {
+    current.open = false;
+    watching = outer_;
+}
 
 void InputWait::pass() {
     if (!hostAttached()) return;
-    current = {true, false, graph::contentVersion(), host().inputSerial, cursorShown};
+    current = {true, false, graph::contentVersion(), host().input().serial(), cursorShown};
 }
 
 void wakeBy(uint64_t hostMs) {
@@ -88,8 +86,15 @@ void wakeBy(uint64_t hostMs) {
     wakeSet = true;
 }
 
-BusyPolls::BusyPolls() { ++busyScopes; }
-BusyPolls::~BusyPolls() { --busyScopes; }
+BusyPolls::BusyPolls(Watch watch) : outer_(watching) {
+    ++busyScopes;
+    watching = watch;
+}
+
+BusyPolls::~BusyPolls() {
+    --busyScopes;
+    watching = outer_;
+}
 
 void setCursorVisible(bool visible) { cursorShown = visible; }
 bool cursorVisible() { return cursorShown; }

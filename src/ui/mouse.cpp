@@ -2,25 +2,16 @@
 
 #include <algorithm>
 
-#include "ui/button_tracker.h"
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
 
 namespace vexilo {
-namespace {
-
-MouseReading reading() {
-    pollInput();
-    return mouseButtons.seen(host().mouse);
-}
-
-}  // namespace
 
 bool mouseDriverPresent() { return hostAttached() && host().pointerAvailable(); }
 
 uint8_t mouseReset() {
     setCursorVisible(false);
-    mouseButtons.clearHeld();
+    if (hostAttached()) host().input().clearMasks();
     if (!mouseDriverPresent()) return 0;
     return 3;
 }
@@ -28,13 +19,20 @@ uint8_t mouseReset() {
 void mouseShow() { setCursorVisible(true); }
 void mouseHide() { setCursorVisible(false); }
 
-uint16_t mouseX() { return reading().at.x; }
-uint16_t mouseY() { return reading().at.y; }
-MousePoint mousePosition() { return reading().at; }
+uint16_t buttonState() {
+    pollInput();
+    return host().input().read();
+}
 
-bool leftPressed() { return (reading().buttons & 1) != 0; }
-bool rightPressed() { return (reading().buttons & 2) != 0; }
-uint16_t buttonState() { return reading().buttons; }
+MousePoint mousePosition() {
+    const PointerPosition p = host().input().position();
+    return {p.x, p.y};
+}
+uint16_t mouseX() { return mousePosition().x; }
+uint16_t mouseY() { return mousePosition().y; }
+
+bool leftPressed() { return (host().input().buttons() & 1) != 0; }
+bool rightPressed() { return (host().input().buttons() & 2) != 0; }
 
 void mouseMoveTo(uint16_t x, uint16_t y) { host().warpPointer(x, y); }
 
@@ -48,9 +46,12 @@ bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     return pointInRect(mousePosition(), Rect{x1, y1, x2, y2});
 }
 
-MouseReading mouseReading() { return reading(); }
+uint16_t mousePressedAtReading() { return hostAttached() ? host().input().pressedAtReading() : 0; }
 
+bool mousePressWaiting() { return hostAttached() && host().input().pressWaiting(); }
 
-void mouseMaskHeldButtons() { mouseButtons.forgetHeld(hostAttached() ? host().mouse.buttons : 0); }
+void mouseMaskHeldButtons() {
+    if (hostAttached()) host().input().maskHeld();
+}
 
 }  // namespace vexilo

@@ -1,4 +1,10 @@
-// The mouse interface: each query is a reading of its own moment.
+// The mouse interface over the host's input (host/host_input.h). The
+// waiting loops read the mouse with buttonState: each reading takes the
+// next press, release or pixel of a drag, so that every press is seen down
+// by one reading and its release by a later one, however quick the click.
+// The other queries tell what that reading left (its buttons, its
+// position) and take nothing, so that a position read between a reading and
+// the next cannot swallow a release.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +21,14 @@ bool mouseDriverPresent();
 uint8_t mouseReset();  // number of buttons, 0 when no driver answers
 void mouseShow();
 void mouseHide();
+// The reading: polls, takes the next transition, returns the button word.
+uint16_t buttonState();
+// Of the last reading; no poll.
 uint16_t mouseX();
 uint16_t mouseY();
 MousePoint mousePosition();
 bool leftPressed();
 bool rightPressed();
-uint16_t buttonState();
 void mouseMoveTo(uint16_t x, uint16_t y);
 bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 // The rule of mouseInRect (corners in either order, both bounds inclusive)
@@ -28,19 +36,17 @@ bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 // the position share one reading.
 bool pointInRect(MousePoint p, const Rect& r);
 
-// Buttons and position of one and the same reading.
-struct MouseReading {
-    uint16_t buttons = 0;
-    MousePoint at{};
-};
-MouseReading mouseReading();
+// Of the buttons of the last reading, those that went down since the
+// reading before: a press, where the others are held.
+uint16_t mousePressedAtReading();
+// Whether a press waits for the next reading (it stops the main screen's
+// redraw); nothing is taken.
+bool mousePressWaiting();
 
-// Presses since the last look, and where the held one began, are
-// mouseButtons' (ui/button_tracker.h).
-
-// A button already down when a screen is drawn belongs to the click that
-// led there: from this call on it reads as up until it has been released,
-// and nothing pressed before counts as a press.
+// The buttons down at the last reading belong to the click that led to a
+// new screen: from this call on they read as up until released. A button
+// pressed after that reading (while a command ran) counts as a press at
+// the next reading.
 void mouseMaskHeldButtons();
 
 }  // namespace vexilo

@@ -4,12 +4,7 @@
 
 namespace vexilo {
 
-int32_t takeWheelNotches() {
-    if (!hostAttached()) return 0;
-    const int32_t notches = host().mouse.wheel;
-    host().mouse.wheel = 0;
-    return notches;
-}
+int32_t takeWheelNotches() { return hostAttached() ? host().input().takeWheel() : 0; }
 
 void forgetWheelNotches() { takeWheelNotches(); }
 

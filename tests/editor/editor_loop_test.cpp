@@ -16,11 +16,14 @@
 #include "editor_session.h"
 #include "ui/crt.h"
 #include "editor_test_steps.h"
+#include "support/stroke_reference.h"
 
 namespace vexilo {
 namespace {
 
 using testing::clickAt;
+using testing::editorCellsOf;
+using testing::idealLinePixels;
 
 using testing::EditorSession;
 using testing::HookedHost;
@@ -55,8 +58,7 @@ TEST_F(EditorLoop, MissingIconOnlyMovesTheCursor) {
         const std::string before = workFileBytes();
         // No script step is needed: nothing may wait for input.
         EXPECT_TRUE(runEditor("", n)) << n;
-        EXPECT_EQ(host_->mouse.x, 35);
-        EXPECT_EQ(host_->mouse.y, 65);
+        EXPECT_EQ(host_->input().position(), (PointerPosition{35, 65}));
         EXPECT_EQ(pixel(600, 450), Yellow) << "screen untouched";
         EXPECT_EQ(pixel(35, 65), Black);
         EXPECT_EQ(recordBuffer.pixels.at(3, 3), 9) << "nothing read";
@@ -353,6 +355,8 @@ TEST_F(EditorLoop, HeldRandomDotCountsEveryRepeat) {
     }
 }
 
+// A written move with a button held goes along the line, as a window's
+// pointer between two samples: every cell on the way is painted.
 TEST_F(EditorLoop, DragPaintsATrailAndPicksColours) {
     appendPicture(blankPicture());
     const std::string script =
@@ -361,10 +365,8 @@ TEST_F(EditorLoop, DragPaintsATrailAndPicksColours) {
         "move 300 300\npress right\nmove 310 300\nrelease right\n";
     EXPECT_FALSE(runEditor(script));
     IconImage want = blankPicture();
-    want.at(1, 1) = 1;
-    want.at(4, 1) = 1;
-    want.at(7, 1) = 1;
-    want.at(7, 4) = 1;
+    for (int x = 1; x <= 7; ++x) want.at(x, 1) = 1;
+    for (int y = 1; y <= 4; ++y) want.at(7, y) = 1;
     want.at(28, 25) = 3;
     want.at(29, 25) = 3;
     EXPECT_EQ(recordBuffer.pixels.bytes, want.bytes);
@@ -376,23 +378,25 @@ TEST_F(EditorLoop, DragPaintsATrailAndPicksColours) {
 TEST_F(EditorLoop, DragOntoCommandButtons) {
     appendPicture(blankPicture());
     // Save and abort need a press that starts on them; the other commands
-    // take a held button moved onto them as a press.
-    IconImage painted = blankPicture();
-    painted.at(1, 1) = 1;
-    recordBuffer.pixels = painted;
-    rotatePicture();
-    const IconImage paintedThenRotated = recordBuffer.pixels;
+    // take a held button moved onto them as a press. On the way there the
+    // stroke paints the cells of its line.
     struct Case {
         int y;
-        const IconImage& want;
+        bool rotated;
     };
-    const Case cases[] = {{71, painted}, {81, painted}, {121, paintedThenRotated}};
+    const Case cases[] = {{71, false}, {81, false}, {121, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
+        IconImage want = blankPicture();
+        for (auto [x, y] : editorCellsOf(idealLinePixels(35, 65, 405, c.y))) want.at(x, y) = 1;
+        recordBuffer.pixels = want;
+        if (c.rotated) rotatePicture();
+        want = recordBuffer.pixels;
+        recordBuffer.pixels = blankPicture();
         const std::string script =
             "move 35 65\npress left\nmove 405 " + std::to_string(c.y) + "\nhold 300\nrelease left\n";
         EXPECT_FALSE(runEditor(script)) << "still editing";
-        EXPECT_EQ(recordBuffer.pixels.bytes, c.want.bytes);
+        EXPECT_EQ(recordBuffer.pixels.bytes, want.bytes);
     }
 }
 
@@ -429,9 +433,12 @@ TEST_F(EditorLoop, BothButtonsHeldOnOneCellWait) {
 
 TEST_F(EditorLoop, ButtonHeldFromTheOpeningClickIsIgnored) {
     appendPicture(blankPicture());
-    // The click on the menu button is still down when the editor opens; the
-    // editor puts the cursor over cell (1, 1).
-    auto openingClick = [](HookedHost& h) { h.setButtons(1, 400, 430); };
+    // The click on the menu button, read by the main screen, is still down
+    // when the editor opens; the editor puts the cursor over cell (1, 1).
+    auto openingClick = [](HookedHost& h) {
+        h.setButtons(1, 400, 430);
+        h.input().read();
+    };
     EXPECT_FALSE(runEditor("hold 100\nrelease left\n" + clickAt(100, 100), 1, {}, openingClick));
     IconImage want = blankPicture();
     want.at(8, 5) = 1;

@@ -49,11 +49,12 @@ public:
         ScriptHost::pump();
         if (onPump) onPump(*this);
     }
+    // The pointer to (x, y), then each button that differs from `buttons`
+    // pressed or released there, all in one instant.
     void setButtons(uint16_t buttons, uint16_t x, uint16_t y) {
-        mouse.buttons = buttons;
-        mouse.x = x;
-        mouse.y = y;
-        ++inputSerial;
+        input_.applyMotion(x, y);
+        for (uint16_t bit : {1, 2, 4})
+            if ((input_.buttonsHeld() & bit) != (buttons & bit)) input_.applyButton(bit, (buttons & bit) != 0, x, y);
     }
 };
 

@@ -8,13 +8,16 @@
 
 #include "editor/dot_random.h"
 #include "editor/editing_ops.h"
+#include "host/dos_key_codes.h"
 #include "editor_session.h"
+#include "support/taken_input.h"
 #include "editor_test_steps.h"
 
 namespace vexilo {
 namespace {
 
 using testing::clickAt;
+using testing::drainKeys;
 using testing::patterned;
 
 using testing::EditorSession;
@@ -51,11 +54,7 @@ protected:
         return n;
     }
     // What the editor left in the keyboard queue, taken without a poll.
-    std::string queued() {
-        std::string keys;
-        while (!host_->keys.empty()) keys.push_back(static_cast<char>(host_->keys.pop()));
-        return keys;
-    }
+    std::string queued() { return drainKeys(*host_); }
 };
 
 TEST_F(EditorUndo, AStrokeIsOneStepFromPressToRelease) {
@@ -68,14 +67,15 @@ TEST_F(EditorUndo, AStrokeIsOneStepFromPressToRelease) {
     for (int x = 1; x <= 30; ++x) row.at(x, 10) = 1;
     IconImage rightRow = blankPicture();
     for (int x = 1; x <= 30; ++x) rightRow.at(x, 10) = 6;
-    // Dragged over the palette and back: a colour picked mid-stroke.
+    // Dragged down onto the palette (slot 2) and back up: a colour picked
+    // mid-stroke, the way back painted with it.
     IconImage twoColours = blankPicture();
-    twoColours.at(1, 10) = twoColours.at(2, 10) = 1;
-    twoColours.at(3, 10) = 2;
+    for (int x = 1; x <= 3; ++x) twoColours.at(x, 10) = 1;
+    for (int y = 10; y <= 30; ++y) twoColours.at(4, y) = 2;
     const Case cases[] = {
         {"30 cells, left", dragRow10(30), row},
         {"30 cells, right", dragRow10(30, "right"), rightRow},
-        {"a pick on the way", "move 35 155\npress left\nmove 45 155\nmove 60 385\nmove 55 155\nrelease left\n",
+        {"a pick on the way", "move 35 155\npress left\nmove 60 155\nmove 60 385\nmove 60 155\nrelease left\n",
          twoColours},
     };
     for (const Case& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(EditorUndo, AKeyTypedDuringAStrokeActsAfterTheRelease) {
         "move 35 155\npress left\nmove 45 155\nmove 55 155\n" + Undo + "move 65 155\nmove 75 155\nrelease left\n";
     bool undoneWhileHeld = false;
     auto watch = [&](HookedHost& h, int) {
-        if (h.mouse.buttons && recordBuffer.pixels.at(1, 10) != 1 && recordBuffer.pixels.at(2, 10) == 1)
+        if (h.input().buttonsHeld() && recordBuffer.pixels.at(1, 10) != 1 && recordBuffer.pixels.at(2, 10) == 1)
             undoneWhileHeld = true;
     };
     EXPECT_TRUE(runEditor(script + SaveAndExit, 1, watch));
@@ -115,14 +115,13 @@ TEST_F(EditorUndo, OnlyUndoAndRedoAreTakenFromTheQueue) {
     bool typedYet = false;
     auto typeAll = [&](HookedHost& h, int) {
         // All at one waiting point, once the click has painted (8, 5).
-        if (typedYet || h.mouse.buttons != 0 || recordBuffer.pixels.at(8, 5) != 1) return;
+        if (typedYet || h.input().buttonsHeld() != 0 || recordBuffer.pixels.at(8, 5) != 1) return;
         typedYet = true;
         for (size_t i = 0; i < typed.size(); ++i) {
                 if (typed[i] == '\0')
-                    h.keys.pushExtended(static_cast<uint8_t>(typed[++i]));
+                    h.input().applyExtendedKey(static_cast<uint8_t>(typed[++i]));
                 else
-                    h.keys.push(static_cast<uint8_t>(typed[i]));
-                ++h.inputSerial;
+                    h.input().applyKey(static_cast<uint8_t>(typed[i]));
             }
     };
     EXPECT_TRUE(runEditor(clickAt(100, 100) + "hold 2000\n" + SaveAndExit, 1, typeAll));
@@ -228,6 +227,22 @@ TEST_F(EditorUndo, TheNextEditStartsWithNoHistory) {
         EXPECT_EQ(beeps(), 3);
         EXPECT_EQ(workFileBytes(), file);
     }
+}
+
+// Keys typed before the editor began are the main screen's, undo keys
+// too: they stay queued in order, and the editor takes only its own.
+TEST_F(EditorUndo, KeysTypedBeforeTheEditorBeganAreNotItsOwn) {
+    appendPicture(blankPicture());
+    auto typedBefore = [](HookedHost& h) {
+        h.input().applyKey(DosCode::CtrlZ);
+        h.input().applyKey('a');
+    };
+    EXPECT_TRUE(runEditor(clickAt(100, 100) + Undo + Redo + SaveAndExit, 1, {}, typedBefore));
+    IconImage want = blankPicture();
+    want.at(8, 5) = 1;
+    EXPECT_EQ(recordBuffer.pixels.bytes, want.bytes);
+    EXPECT_EQ(beeps(), 0) << "the Ctrl+Z typed before found nothing to undo";
+    EXPECT_EQ(queued(), "\x1A" "a");
 }
 
 // A click while the beep sounds: the host takes the press during the

@@ -159,7 +159,7 @@ TEST_P(ListCommandTest, ClosingLineAndKey) {
     listIconFiles();
     ASSERT_EQ(script->frames.size(), 1u);
     EXPECT_EQ(script->stepsLeft(), 1u);
-    EXPECT_TRUE(script->keys.empty()) << "the extended key is consumed whole";
+    EXPECT_EQ(script->input().keyCodesTyped(), 0u) << "the extended key is consumed whole";
 
     drawFileList(1);
     OutTextXY(0, c.lineY, "Press any key return to icons...");

@@ -1,9 +1,11 @@
 // One table of input cases for every host that takes events from a queue
-// (the SDL window's, the web page's): what the program reads after each
-// poll when the events arrive together. Each host's test turns the events
-// into its own (SDL events, the page's queue entries) and checks the same
-// expectations, so the hosts agree on what a press, a release, a drag, the
-// wheel and keys between them look like to the program.
+// (the SDL window's, the web page's): the events arrive together, the host
+// takes them in at one wait, and the program's readings (a waiting loop's
+// buttonState, one after another) find what each row says. Each host's
+// test turns the events into its own (SDL events, the page's queue
+// entries) and checks the same expectations, so the hosts agree on what a
+// press, a release, a drag, the wheel and keys between them look like to
+// the program.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +22,13 @@ struct HostEvent {
 struct HostReading {
     uint16_t x, y, buttons;
     int32_t wheel;
-    std::string keys;  // every key queued so far, in order
+    std::string keys;  // every key that reached the keyboard buffer so far, in order
 };
 
 struct HostEventCase {
     const char* label;
     std::vector<HostEvent> events;
-    std::vector<HostReading> polls;  // after the first, second, ... poll
+    std::vector<HostReading> readings;  // after the first, second, ... reading
 };
 
 inline const std::vector<HostEventCase>& hostEventCases() {
@@ -35,15 +37,19 @@ inline const std::vector<HostEventCase>& hostEventCases() {
         {"a click is seen down, then up",
          {{E::Motion, 100, 80}, {E::Press, 1, 100, 80}, {E::Release, 1, 100, 80}},
          {{100, 80, 1, 0, ""}, {100, 80, 0, 0, ""}}},
-        {"two buttons, each press on its own",
+        {"two buttons that went down together are read together, a release on its own",
          {{E::Press, 4, 200, 100}, {E::Press, 2, 200, 100}, {E::Release, 4, 200, 100}},
-         {{200, 100, 4, 0, ""}, {200, 100, 6, 0, ""}, {200, 100, 2, 0, ""}}},
+         {{200, 100, 6, 0, ""}, {200, 100, 2, 0, ""}}},
+        {"two clicks taken in at once are two clicks",
+         {{E::Press, 1, 30, 40}, {E::Release, 1, 30, 40}, {E::Press, 1, 300, 40}, {E::Release, 1, 300, 40}},
+         {{30, 40, 1, 0, ""}, {30, 40, 0, 0, ""}, {300, 40, 1, 0, ""}, {300, 40, 0, 0, ""}}},
         {"a move without a button goes there at once",
          {{E::Motion, 10, 10}, {E::Motion, 600, 400}},
          {{600, 400, 0, 0, ""}}},
-        {"a drag steps along its line, four pixels a poll",
-         {{E::Motion, 10, 20}, {E::Press, 1, 10, 20}, {E::Motion, 22, 20}},
-         {{10, 20, 1, 0, ""}, {14, 20, 1, 0, ""}, {18, 20, 1, 0, ""}, {22, 20, 1, 0, ""}}},
+        {"a drag steps along its straight line, a pixel a reading",
+         {{E::Motion, 10, 20}, {E::Press, 1, 10, 20}, {E::Motion, 14, 20}, {E::Motion, 17, 23}},
+         {{10, 20, 1, 0, ""}, {11, 20, 1, 0, ""}, {12, 20, 1, 0, ""}, {13, 20, 1, 0, ""}, {14, 20, 1, 0, ""},
+          {15, 21, 1, 0, ""}, {16, 22, 1, 0, ""}, {17, 23, 1, 0, ""}}},
         {"wheel notches add up",
          {{E::Wheel, 1}, {E::Wheel, 2}, {E::Wheel, -1}},
          {{0, 0, 0, 2, ""}}},

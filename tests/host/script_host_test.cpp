@@ -19,6 +19,7 @@
 #include "dos/host_storage.h"
 #include "host/close_signals.h"
 #include "host/snapshot_target.h"
+#include "support/taken_input.h"
 #include "support/temp_dir.h"
 
 namespace vexilo {
@@ -26,6 +27,8 @@ namespace {
 
 using testing::ScopedChdir;
 using testing::TempDir;
+using testing::drainKeys;
+using testing::taken;
 
 struct Screen {
     Screen() {
@@ -43,11 +46,6 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string drain(KeyQueue& q) {
-    std::string out;
-    while (!q.empty()) out.push_back(static_cast<char>(q.pop()));
-    return out;
-}
 
 class ScriptHostTest : public ::testing::Test {
 protected:
@@ -139,18 +137,18 @@ TEST_F(ScriptHostTest, OneStepPerWaitAndTheEndIsACloseRequest) {
     EXPECT_TRUE(host.pointerAvailable());
     const std::string expected[] = {"ab c", "\x1B", std::string("\0;", 2), std::string("\0S", 2),
                                     std::string("\0;", 2), "\x07", "\x82"};
-    uint64_t serial = host.inputSerial;
+    uint64_t serial = host.input().serial();
     for (const std::string& keys : expected) {
         host.pump();  // pumping applies nothing
-        EXPECT_TRUE(host.keys.empty());
+        EXPECT_TRUE(taken(host).keys().empty());
         host.wait(screen.frame(), 10);
-        EXPECT_EQ(drain(host.keys), keys);
-        EXPECT_GT(host.inputSerial, serial);
-        serial = host.inputSerial;
+        EXPECT_EQ(drainKeys(host), keys);
+        EXPECT_GT(host.input().serial(), serial);
+        serial = host.input().serial();
     }
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.x, 5);
-    EXPECT_EQ(host.mouse.y, 6);
+    EXPECT_EQ(taken(host).position().x, 5);
+    EXPECT_EQ(taken(host).position().y, 6);
     EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
     EXPECT_THROW(host.pump(), HostClosed);  // closed stays closed
     EXPECT_EQ(host.nowMs(), 0u);             // waits take no time
@@ -168,7 +166,7 @@ TEST_F(ScriptHostTest, TextLongerThanTheKeyboardBufferArrivesWhole) {
         while (waits < 100) {
             host.wait(screen.frame(), 10);
             ++waits;
-            typed += drain(host.keys);
+            typed += drainKeys(host);
         }
     } catch (const HostClosed&) {
     }
@@ -180,51 +178,51 @@ TEST_F(ScriptHostTest, TextLongerThanTheKeyboardBufferArrivesWhole) {
     ScriptHost deaf(ScriptHost::Text{"key " + text + "\nmove 7 8"});
     deaf.wait(screen.frame(), 10);
     deaf.wait(screen.frame(), 10);
-    EXPECT_EQ(deaf.mouse.x, 7);
-    EXPECT_EQ(drain(deaf.keys), text.substr(0, 255));
+    EXPECT_EQ(taken(deaf).position().x, 7);
+    EXPECT_EQ(drainKeys(deaf), text.substr(0, 255));
     EXPECT_THROW(deaf.wait(screen.frame(), 10), HostClosed);
 }
 
 TEST_F(ScriptHostTest, ClickIsReleasedAtTheNextWaitingPointOnItsOwn) {
     ScriptHost host(ScriptHost::Text{"click 100 200 right\nclick 1 2\npress middle\nrelease middle\nclose"});
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 2);
-    EXPECT_EQ(host.mouse.x, 100);
-    EXPECT_EQ(host.mouse.y, 200);
-    uint64_t serial = host.inputSerial;
+    EXPECT_EQ(taken(host).buttons(), 2);
+    EXPECT_EQ(taken(host).position().x, 100);
+    EXPECT_EQ(taken(host).position().y, 200);
+    uint64_t serial = host.input().serial();
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 0);  // released, and the next click not yet applied
-    EXPECT_EQ(host.mouse.x, 100);
-    EXPECT_GT(host.inputSerial, serial);
+    EXPECT_EQ(taken(host).buttons(), 0);  // released, and the next click not yet applied
+    EXPECT_EQ(taken(host).position().x, 100);
+    EXPECT_GT(host.input().serial(), serial);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 1);
+    EXPECT_EQ(taken(host).buttons(), 1);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 0);
+    EXPECT_EQ(taken(host).buttons(), 0);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 4);
+    EXPECT_EQ(taken(host).buttons(), 4);
     host.wait(screen.frame(), 10);  // press/release are not auto-released
-    EXPECT_EQ(host.mouse.buttons, 0);
+    EXPECT_EQ(taken(host).buttons(), 0);
     EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
 }
 
 TEST_F(ScriptHostTest, HoldAdvancesOneMillisecondPerWaitAndDelayAdvancesTime) {
     ScriptHost host(ScriptHost::Text{"press left\nhold 3\nrelease left\nhold 0\nkey x"});
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 1);
+    EXPECT_EQ(taken(host).buttons(), 1);
     for (uint64_t ms = 1; ms <= 3; ++ms) {
         host.wait(screen.frame(), 10);
         EXPECT_EQ(host.nowMs(), ms);
-        EXPECT_EQ(host.mouse.buttons, 1);
+        EXPECT_EQ(taken(host).buttons(), 1);
     }
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(host.mouse.buttons, 0);
+    EXPECT_EQ(taken(host).buttons(), 0);
     host.delay(screen.frame(), 250);
     EXPECT_EQ(host.nowMs(), 253u);
     host.wait(screen.frame(), 10);  // hold 0: one waiting point, no time
     EXPECT_EQ(host.nowMs(), 253u);
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_TRUE(taken(host).keys().empty());
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(drain(host.keys), "x");
+    EXPECT_EQ(drainKeys(host), "x");
 }
 
 TEST_F(ScriptHostTest, DelayDuringAHoldCountsTowardsIt) {
@@ -235,7 +233,7 @@ TEST_F(ScriptHostTest, DelayDuringAHoldCountsTowardsIt) {
     host.wait(screen.frame(), 10);
     EXPECT_EQ(host.nowMs(), 100u);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(drain(host.keys), "y");
+    EXPECT_EQ(drainKeys(host), "y");
 }
 
 // The steps a recording needs: input at a busy poll or at the end of a
@@ -244,27 +242,27 @@ TEST_F(ScriptHostTest, StepsComeAtTheBusyPollsAndWaitingPointsTheyName) {
     ScriptHost host(ScriptHost::Text{
         "key a\npoll 2 move 5 6\n+ press left\n+ clock 40\nidle 2\nclock 900\npoll 1 key b\nkey c\n"});
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(drain(host.keys), "a");
+    EXPECT_EQ(drainKeys(host), "a");
     host.pump();
-    EXPECT_EQ(host.mouse.buttons, 0);
-    uint64_t serial = host.inputSerial;
+    EXPECT_EQ(taken(host).buttons(), 0);
+    uint64_t serial = host.input().serial();
     host.pump();  // the second busy poll after the waiting point
-    EXPECT_EQ(host.mouse.x, 5);
-    EXPECT_EQ(host.mouse.y, 6);
-    EXPECT_EQ(host.mouse.buttons, 1);
+    EXPECT_EQ(taken(host).position().x, 5);
+    EXPECT_EQ(taken(host).position().y, 6);
+    EXPECT_EQ(taken(host).buttons(), 1);
     EXPECT_EQ(host.nowMs(), 40u);
-    EXPECT_GT(host.inputSerial, serial);
-    serial = host.inputSerial;
+    EXPECT_GT(host.input().serial(), serial);
+    serial = host.input().serial();
     for (int i = 0; i < 2; ++i) host.wait(screen.frame(), 10);  // idle 2
     EXPECT_EQ(host.nowMs(), 40u);
     host.wait(screen.frame(), 10);
     EXPECT_EQ(host.nowMs(), 900u);
-    EXPECT_EQ(host.inputSerial, serial);  // a clock is no input
+    EXPECT_EQ(host.input().serial(), serial);  // a clock is no input
     host.delay(screen.frame(), 200);  // the first busy poll after that waiting point
-    EXPECT_EQ(drain(host.keys), "b");
+    EXPECT_EQ(drainKeys(host), "b");
     EXPECT_EQ(host.nowMs(), 1100u);
     host.wait(screen.frame(), 10);
-    EXPECT_EQ(drain(host.keys), "c");
+    EXPECT_EQ(drainKeys(host), "c");
     EXPECT_EQ(host.strayLine(), 0);
     EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
 }
@@ -278,7 +276,7 @@ TEST_F(ScriptHostTest, AStepForABusyPollThatNeverComesEndsTheRun) {
     host.pump();
     EXPECT_THROW(host.wait(screen.frame(), 10), HostClosed);
     EXPECT_EQ(host.strayLine(), 3);
-    EXPECT_EQ(drain(host.keys), "a");
+    EXPECT_EQ(drainKeys(host), "a");
 }
 
 TEST_F(ScriptHostTest, TonesAreLoggedWithStartAndDuration) {
@@ -539,8 +537,8 @@ TEST_F(ScriptHostTest, CloseStepAndCloseSignalRaiseHostClosed) {
 TEST_F(ScriptHostTest, WarpAndDisplayFlag) {
     ScriptHost host(ScriptHost::Text{""});
     host.warpPointer(35, 65);
-    EXPECT_EQ(host.mouse.x, 35);
-    EXPECT_EQ(host.mouse.y, 65);
+    EXPECT_EQ(taken(host).position().x, 35);
+    EXPECT_EQ(taken(host).position().y, 65);
     EXPECT_FALSE(host.displayOpen());
     host.openDisplay();
     EXPECT_TRUE(host.displayOpen());

@@ -66,16 +66,17 @@ TEST(SdlHostEvents, TheHostsTableOfEvents) {
             }
             ASSERT_EQ(SDL_PushEvent(&s), 1);
         }
+        host.wait(frame, 0);  // the host takes everything in at once
+        HostInput& in = host.input();
         std::string keys;
-        for (const HostReading& want : c.polls) {
-            host.wait(frame, 0);
-            while (!host.keys.empty()) keys += static_cast<char>(host.keys.pop());
-            EXPECT_EQ(host.mouse.x, want.x);
-            EXPECT_EQ(host.mouse.y, want.y);
-            EXPECT_EQ(host.mouse.buttons, want.buttons);
-            EXPECT_EQ(host.mouse.wheel, want.wheel);
+        for (const HostReading& want : c.readings) {
+            EXPECT_EQ(in.read(), want.buttons);
+            while (!in.keys().empty()) keys += static_cast<char>(in.keys().pop());
+            EXPECT_EQ(in.position(), (PointerPosition{want.x, want.y}));
+            EXPECT_EQ(in.wheel(), want.wheel);
             EXPECT_EQ(keys, want.keys);
         }
+        EXPECT_FALSE(in.pending());
         host.closeDisplay();
     }
 }

@@ -1,4 +1,5 @@
 #include "host/sdl_host.h"
+#include "support/taken_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ TEST_F(SdlHostTest, OpenPresentPumpClose) {
     EXPECT_EQ(host.presentCount(), 2u);
 
     host.warpPointer(700, 10);  // clamped, state set even without focus
-    EXPECT_EQ(host.mouse.x, 639);
-    EXPECT_EQ(host.mouse.y, 10);
+    EXPECT_EQ(host.input().position(), (PointerPosition{639, 10}));
     host.tone(440);  // silent when no device; never an error
     host.delay(frame(2), 20);
     host.silence();
@@ -92,56 +92,60 @@ TEST_F(SdlHostTest, EventsBecomeDosKeysAndScreenMouseState) {
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "\xC3\xA9\xE2\x82\xAC!", sizeof text.text.text);  // ... the text does
     push(text);
-    SDL_Event button{};
-    button.type = SDL_MOUSEBUTTONDOWN;
-    button.button.button = SDL_BUTTON_MIDDLE;
-    button.button.x = 100000;
-    button.button.y = 100000;
-    push(button);
-    button.button.button = SDL_BUTTON_RIGHT;
-    push(button);
+    // A press beyond the picture does nothing, nor does its release; the
+    // pointer goes to the clamped point all the same.
+    auto button = [&](Uint32 type, uint8_t which, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    };
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100000, 100000);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 100000, 100000);
+    // The window is a whole multiple of the screen: its corner is pixel 0, 0.
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0);
 
-    uint64_t serial = host.inputSerial;
-    host.delay(frame(1), 5);  // keys typed during a delay are kept
-    EXPECT_EQ(host.inputSerial, serial + 3);  // the bare key-down took nothing in
-    std::vector<int> codes;
-    while (!host.keys.empty()) codes.push_back(host.keys.pop());
-    EXPECT_EQ(codes, (std::vector<int>{0, 59, 130, '!'}));
-    // Each button event is seen on its own: the second stays queued until
-    // the program polls again, so a quick press and release is never lost.
-    EXPECT_EQ(host.mouse.buttons, 4);
-    host.pump();
-    EXPECT_EQ(host.mouse.buttons, 6);
-    EXPECT_EQ(host.mouse.x, 639);
-    EXPECT_EQ(host.mouse.y, 479);
+    const uint64_t serial = host.input().serial();
+    host.delay(frame(1), 5);  // everything queued is taken, in order
+    // F1, two characters of the text (the euro sign has no code), the
+    // pointer moved twice, two presses.
+    EXPECT_EQ(host.input().serial(), serial + 7);
+    HostInput& in = host.input();
+    // The presses wait for a reading, the keys before them do not; two
+    // buttons that went down together are read together.
+    in.advance(true);
+    EXPECT_EQ(in.keys().size(), 4u);
+    EXPECT_EQ(in.buttons(), 0);
+    EXPECT_EQ(in.read(), 3);
+    EXPECT_EQ(testing::drainKeys(host), std::string("\0;\x82!", 4));
+    EXPECT_EQ(in.position(), (PointerPosition{0, 0}));
 
-    button.type = SDL_MOUSEBUTTONUP;
-    push(button);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 0);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = -3;
-    motion.motion.y = -3;
+    motion.motion.x = 100000;  // dragged out of the window: at the edge
+    motion.motion.y = 100000;
     push(motion);
-    host.pump();  // the release is seen on its own, before the motion
-    EXPECT_EQ(host.mouse.buttons, 4);
-    EXPECT_EQ(host.mouse.x, 639);
+    host.pump();
+    EXPECT_EQ(in.read(), 2);  // the release, before the motion
+    EXPECT_EQ(in.position(), (PointerPosition{0, 0}));
 
-    // With a button held, the drag reaches its end in steps of at most 4
-    // pixels, one per waiting point (busy polls step at most once a
-    // millisecond), so every point along the way can be painted.
-    int polls = 0;
-    uint16_t x = host.mouse.x, y = host.mouse.y;
-    while ((host.mouse.x != 0 || host.mouse.y != 0) && polls < 1000) {
-        host.wait(frame(1), 0);
-        ++polls;
-        EXPECT_LE(x - host.mouse.x, 4);
-        EXPECT_LE(y - host.mouse.y, 4);
-        x = host.mouse.x;
-        y = host.mouse.y;
+    // With a button held, the drag reaches the program a pixel a reading,
+    // along the straight line to its end.
+    int readings = 0;
+    PointerPosition last = in.position();
+    while (!(in.position() == PointerPosition{639, 479}) && readings < 1000) {
+        EXPECT_EQ(in.read(), 2);
+        ++readings;
+        EXPECT_EQ(in.position().x - last.x, 1);
+        EXPECT_LE(in.position().y - last.y, 1);
+        last = in.position();
     }
-    EXPECT_EQ(host.mouse.x, 0);
-    EXPECT_EQ(host.mouse.y, 0);
-    EXPECT_GE(polls, 639 / 4);
+    EXPECT_EQ(readings, 639);
+    EXPECT_FALSE(in.pending());
 }
 
 // Events are taken in batches, often after the keys were let go: whether a
@@ -180,9 +184,7 @@ TEST_F(SdlHostTest, TextTypedWithLeftAltOrCtrlHeldIsDroppedEvenWhenTakenAfterThe
     keyEvent(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);  // AltGr types characters
     text("@");
     host.pump();
-    std::vector<int> codes;
-    while (!host.keys.empty()) codes.push_back(host.keys.pop());
-    EXPECT_EQ(codes, (std::vector<int>{'y', 19, '@'}));
+    EXPECT_EQ(testing::drainKeys(host), "y\x13@");
 }
 
 // Holding Alt+Enter repeats its key-down; only the press itself toggles.
@@ -206,7 +208,7 @@ TEST_F(SdlHostTest, AltEnterTogglesFullscreenOncePerPress) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     host.pump();
     EXPECT_FALSE(host.fullscreen());
-    EXPECT_TRUE(host.keys.empty());  // neither the toggle nor its repeats are keys
+    EXPECT_EQ(host.input().keyCodesTyped(), 0u);  // neither the toggle nor its repeats are keys
 }
 
 TEST_F(SdlHostTest, PresentsAtMostSixtyTimesASecond) {
@@ -345,8 +347,8 @@ TEST_F(SdlHostTest, AWindowOfAnySizeShowsTheSharplyScaledScreen) {
         press.button.y = cell.y;
         ASSERT_EQ(SDL_PushEvent(&press), 1);
         host.pump();
-        EXPECT_EQ(host.mouse.x, 31);
-        EXPECT_EQ(host.mouse.y, 15);
+        EXPECT_EQ(host.input().read(), 1);
+        EXPECT_EQ(host.input().position(), (PointerPosition{31, 15}));
         SDL_Event release = press;
         release.type = SDL_MOUSEBUTTONUP;
         ASSERT_EQ(SDL_PushEvent(&release), 1);

@@ -5,15 +5,18 @@
 // wake-up show as a wait that ran to its end.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "host/close_signals.h"
 #include "host/sdl_host.h"
 #include "private_x_server.h"
+#include "support/taken_input.h"
 
 namespace vexilo {
 namespace {
@@ -43,7 +46,7 @@ int openSettled(SdlHost& host, Window& w) {
     for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
     if (std::system("xdotool mousemove 800 600 >/dev/null 2>&1") != 0) return NoVideo;
     for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
-    while (!host.keys.empty()) host.keys.pop();
+    testing::drainKeys(host);
     return Woken;
 }
 
@@ -53,7 +56,7 @@ int openSettled(SdlHost& host, Window& w) {
 // shows as a wait that ran to the limit.
 int waitForKey(SdlHost& host, Window& w) {
     const uint64_t start = host.nowMs();
-    while (host.keys.empty()) {
+    while (testing::taken(host).keys().empty()) {
         const uint64_t waited = host.nowMs() - start;
         if (waited >= LongWaitMs) return RanToTheLimit;
         host.wait(w.frame(), static_cast<int>(LongWaitMs - waited));
@@ -111,6 +114,40 @@ int closeSignalDuringTheWait() {
     return NoHostClosed;
 }
 
+// A wait with no limit at all (nothing timed due: the program idles) ends
+// for a close signal, whenever it comes and whichever thread takes it (SDL's
+// audio thread may): the wait sleeps on the signal's pipe as well as on the
+// connection. Here another thread takes it, so the wait is not interrupted;
+// a missed one runs into the alarm.
+int closeSignalDuringAnEndlessWait() {
+    useX11();
+    installCloseSignalHandlers();
+    SdlHost host;
+    Window w;
+    if (int r = openSettled(host, w); r != Woken) return r;
+    std::thread taker([] {
+        for (;;) pause();
+    });
+    taker.detach();
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);
+    const pid_t self = getpid();
+    if (fork() == 0) {
+        usleep(300000);
+        kill(self, SIGTERM);
+        _exit(0);
+    }
+    signal(SIGALRM, [](int) { _exit(RanToTheLimit); });
+    alarm(LongWaitMs / 1000);
+    try {
+        for (;;) host.wait(w.frame(), -1);
+    } catch (const HostClosed&) {
+        return Woken;
+    }
+}
+
 TEST(SdlX11Wait, AKeyDuringTheWaitEndsIt) { expectChildOnPrivateX(keyDuringTheWait, Woken); }
 
 TEST(SdlX11Wait, AKeyXlibReadDuringThePresentEndsTheWait) {
@@ -118,6 +155,10 @@ TEST(SdlX11Wait, AKeyXlibReadDuringThePresentEndsTheWait) {
 }
 
 TEST(SdlX11Wait, ACloseSignalDuringTheWaitEndsIt) { expectChildOnPrivateX(closeSignalDuringTheWait, Woken); }
+
+TEST(SdlX11Wait, ACloseSignalEndsAWaitWithNoLimit) {
+    expectChildOnPrivateX(closeSignalDuringAnEndlessWait, Woken);
+}
 
 }  // namespace
 }  // namespace vexilo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "support/taken_input.h"
 
 namespace vexilo {
 namespace {
@@ -24,8 +25,7 @@ public:
     void pump() override {}
     void wait(const Frame&, int) override {
         if (next_ == runs_.size()) throw HostClosed{};
-        for (char c : runs_[next_++]) keys.push(static_cast<uint8_t>(c));
-        ++inputSerial;
+        for (char c : runs_[next_++]) input_.applyKey(static_cast<uint8_t>(c));
     }
     void delay(const Frame&, int) override {}
     uint64_t nowMs() override { return 0; }
@@ -46,9 +46,7 @@ std::vector<std::string> codesAtEachWait(Host& host) {
     try {
         for (int i = 0; i < 1000; ++i) {
             host.wait({pixels, palette, false, 1}, 10);
-            std::string codes;
-            while (!host.keys.empty()) codes.push_back(static_cast<char>(host.keys.pop()));
-            out.push_back(codes);
+            out.push_back(testing::drainKeys(host));
         }
     } catch (const HostClosed&) {
     }
@@ -80,6 +78,8 @@ TEST(SessionRecorderTest, EveryKeyFormReplaysAsTheCodesTyped) {
 
     ScriptHost replay(ScriptHost::Text{script});
     EXPECT_EQ(codesAtEachWait(replay), runs) << script;
+    // The header first, as comments, then the rules the replay must follow.
+    EXPECT_TRUE(script.starts_with("# a test\n" + scriptVersionLine() + "\n")) << script;
 }
 
 }  // namespace

@@ -111,16 +111,17 @@ TEST_F(WebHostTest, TheHostsTableOfEvents) {
         WebHost host;
         host.openDisplay();
         for (const HostEvent& e : c.events) fake.queue.push_back(pageEvent(e));
+        host.wait(frame(1), 0);  // the host takes everything in at once
+        HostInput& in = host.input();
         std::string keys;
-        for (const HostReading& want : c.polls) {
-            host.wait(frame(1), 0);
-            while (!host.keys.empty()) keys += static_cast<char>(host.keys.pop());
-            EXPECT_EQ(host.mouse.x, want.x);
-            EXPECT_EQ(host.mouse.y, want.y);
-            EXPECT_EQ(host.mouse.buttons, want.buttons);
-            EXPECT_EQ(host.mouse.wheel, want.wheel);
+        for (const HostReading& want : c.readings) {
+            EXPECT_EQ(in.read(), want.buttons);
+            while (!in.keys().empty()) keys += static_cast<char>(in.keys().pop());
+            EXPECT_EQ(in.position(), (PointerPosition{want.x, want.y}));
+            EXPECT_EQ(in.wheel(), want.wheel);
             EXPECT_EQ(keys, want.keys);
         }
+        EXPECT_FALSE(in.pending());
         EXPECT_TRUE(fake.queue.empty());
         fake.queue.clear();
     }
@@ -135,11 +136,12 @@ TEST_F(WebHostTest, PageEventsOfItsOwn) {
     fake.queue = {{WebEvent::ExtendedKey, 72}, {WebEvent::Motion, 900, -5}, {WebEvent::ButtonDown, 1, 5, 5, 1},
                   {WebEvent::ButtonUp, 1, 5, 5, 0}, {WebEvent::ButtonDown, 2, 700, 500, 0}};
     host.wait(frame(1), 0);
-    EXPECT_EQ(host.keys.pop(), 0);
-    EXPECT_EQ(host.keys.pop(), 72);
-    EXPECT_EQ(host.mouse.buttons, 2) << "the press outside and its release do nothing";
-    EXPECT_EQ(host.mouse.x, 639);
-    EXPECT_EQ(host.mouse.y, 479);
+    HostInput& in = host.input();
+    in.advance(false);
+    EXPECT_EQ(in.keys().pop(), 0);
+    EXPECT_EQ(in.keys().pop(), 72);
+    EXPECT_EQ(in.buttons(), 2) << "the press outside and its release do nothing";
+    EXPECT_EQ(in.position(), (PointerPosition{639, 479}));
 }
 
 // Shown means stored: before every present and before the next input is
@@ -150,7 +152,7 @@ TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
     // The first screen, start-up's, is shown while its changes are being
     // stored; the first input is taken only once they are.
     fake.unstored = true;
-    host.wait(frame(1), 0);
+    host.wait(frame(1), -1);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"store soon", "present", "store", "sleep -1"}));
     fake.calls.clear();
     pixels[0] = 7;
@@ -186,7 +188,7 @@ TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
 TEST_F(WebHostTest, PacesPresentsAndSleeps) {
     WebHost host;
     host.openDisplay();
-    host.wait(frame(1), 0);
+    host.wait(frame(1), -1);
     EXPECT_EQ(count("present"), 1);
     EXPECT_EQ(fake.calls.back(), "sleep -1") << "nothing held, nothing due: no timer at all";
 
@@ -209,15 +211,15 @@ TEST_F(WebHostTest, PacesPresentsAndSleeps) {
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"sleep 250"}));
 
     // Busy polls ask the page at most once a millisecond.
-    host.keys.clear();
+    host.input().reset();
     fake.nowMs += 5;
     host.pump();
     fake.queue = {{WebEvent::KeyCode, 'x'}};
     host.pump();
-    EXPECT_TRUE(host.keys.empty()) << "a second pump within the same millisecond takes nothing";
+    EXPECT_EQ(host.input().keyCodesTyped(), 0u) << "a second pump within the same millisecond takes nothing";
     fake.nowMs += 1;
     host.pump();
-    EXPECT_FALSE(host.keys.empty());
+    EXPECT_EQ(host.input().keyCodesTyped(), 1u);
 }
 
 TEST_F(WebHostTest, PresentsThePaletteColours) {

@@ -26,16 +26,16 @@ protected:
 
 TEST_F(WheelTitleTest, WheelStepsAddNotchesUntilTakenAndCountAsInput) {
     ScriptHost host(ScriptHost::Text{"wheel 3\nwheel -5\nwheel 1000000"});
-    uint64_t serial = host.inputSerial;
+    uint64_t serial = host.input().serial();
     host.wait(frame(), 10);
-    EXPECT_EQ(host.mouse.wheel, 3);
-    EXPECT_GT(host.inputSerial, serial);
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_EQ(host.input().wheel(), 3);
+    EXPECT_GT(host.input().serial(), serial);
+    EXPECT_TRUE(host.input().keyCodesTyped() == 0);
     host.wait(frame(), 10);
-    EXPECT_EQ(host.mouse.wheel, -2);  // nobody took the three
-    host.mouse.wheel = 0;
+    EXPECT_EQ(host.input().wheel(), -2);  // nobody took the three
+    host.input().takeWheel();
     host.wait(frame(), 10);
-    EXPECT_EQ(host.mouse.wheel, 1000000);
+    EXPECT_EQ(host.input().wheel(), 1000000);
 }
 
 TEST_F(WheelTitleTest, TitleStepsCheckTheTitleSetSoFar) {
@@ -73,11 +73,11 @@ TEST_F(WheelTitleTest, SdlWheelEventsBecomeNotchesTowardTheUserAndTheTitleReache
     wheel(-2, SDL_MOUSEWHEEL_NORMAL);   // two notches toward the user
     wheel(1, SDL_MOUSEWHEEL_NORMAL);    // one away
     wheel(1, SDL_MOUSEWHEEL_FLIPPED);   // a flipped device's one toward
-    const uint64_t serial = host.inputSerial;
+    const uint64_t serial = host.input().serial();
     host.pump();
-    EXPECT_EQ(host.mouse.wheel, 2);
-    EXPECT_EQ(host.inputSerial, serial + 3);
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_EQ(host.input().wheel(), 2);
+    EXPECT_EQ(host.input().serial(), serial + 3);
+    EXPECT_TRUE(host.input().keyCodesTyped() == 0);
 
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);

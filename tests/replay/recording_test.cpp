@@ -12,6 +12,7 @@
 #include "editor/dot_random.h"
 #include "host/session_recorder.h"
 #include "replay_run.h"
+#include "support/taken_input.h"
 #include "ui/graph/graph.h"
 
 namespace vexilo::testing {
@@ -25,18 +26,22 @@ struct Input {
 };
 
 Input moveTo(uint64_t at, uint16_t x, uint16_t y) {
-    return {at, [=](Host& h) {
-                h.mouse.x = x;
-                h.mouse.y = y;
-            }};
+    return {at, [=](Host& h) { h.input().applyMotion(x, y); }};
 }
 Input buttons(uint64_t at, uint16_t word) {
-    return {at, [=](Host& h) { h.mouse.buttons = word; }};
+    return {at, [=](Host& h) { feedButtons(h.input(), word); }};
+}
+// A press and its release in one go, as a tap reaches a busy window.
+Input tap(uint64_t at, uint16_t x, uint16_t y) {
+    return {at, [=](Host& h) {
+                h.input().applyButton(1, true, x, y);
+                h.input().applyButton(1, false, x, y);
+            }};
 }
 Input typed(uint64_t at, std::string text, bool quits = false) {
     return {at,
             [=](Host& h) {
-                for (char c : text) h.keys.push(static_cast<uint8_t>(c));
+                for (char c : text) h.input().applyKey(static_cast<uint8_t>(c));
             },
             quits};
 }
@@ -57,10 +62,12 @@ public:
         deliver(nullptr);
     }
     void wait(const Frame& frame, int maxMs) override {
+        // maxMs < 0: nothing timed is due, the wait lasts until input.
+        const uint64_t limit = maxMs < 0 ? UINT64_MAX : clock_ + static_cast<uint64_t>(maxMs);
         if (next_ < inputs_.size() && inputs_[next_].atMs > clock_)
-            clock_ = std::min(clock_ + static_cast<uint64_t>(maxMs), inputs_[next_].atMs);
+            clock_ = std::min(limit, inputs_[next_].atMs);
         else if (next_ >= inputs_.size())
-            clock_ += static_cast<uint64_t>(maxMs);
+            clock_ = maxMs < 0 ? 600001 : limit;
         if (clock_ > 600000) throw HostClosed{};  // a run that never ends
         deliver(&frame);
     }
@@ -69,10 +76,7 @@ public:
         deliver(nullptr);
     }
     uint64_t nowMs() override { return clock_; }
-    void warpPointer(uint16_t x, uint16_t y) override {
-        mouse.x = x;
-        mouse.y = y;
-    }
+    void warpPointer(uint16_t x, uint16_t y) override { input_.warp(x, y); }
     void tone(unsigned) override {}
     void silence() override {}
 
@@ -87,7 +91,6 @@ private:
             lastScreen.assign(frame->pixels, frame->pixels + ScreenWidth * ScreenHeight);
         if (inputs_[next_].quits && !frame) return;  // quit at a waiting point, where the screen is whole
         inputs_[next_++].apply(*this);
-        ++inputSerial;
     }
 
     std::vector<Input> inputs_;
@@ -195,6 +198,23 @@ TEST(Recording, AFastDragPaintsTheSameCells) {
     for (size_t i = 900; i < r.recordedFile.size(); ++i) painted += r.recordedFile[i] == 1;
     EXPECT_GE(painted, 5);
     expectSameRun(r);
+}
+
+// Taps whose press and release came together, on Add blank, on a cell, in
+// the editor and on its Save, with a key right behind one: each acts as a
+// click, in the recorded run and in its replay alike.
+TEST(Recording, TapsActAsClicksAndReplayAsThem) {
+    std::vector<Input> inputs = {tap(1100, 469, 435), tap(1150, 469, 435), tap(1200, 15, 15), typed(1200, "e")};
+    inputs.push_back(tap(1300, 75, 105));
+    inputs.push_back(tap(1301, 175, 205));
+    inputs.push_back(tap(1302, 405, 71));
+    RoundTrip r = recordAndReplay(thenSaveAndQuit(inputs, 1600, "TAPS"), "TAPS.ico");
+    ASSERT_EQ(r.recordedFile.size(), 3u * 900);  // the leading record and two icons
+    int painted = 0;
+    for (size_t i = 900; i < 1800; ++i) painted += r.recordedFile[i] == 1;
+    EXPECT_EQ(painted, 2) << "icon 1, edited with two taps and saved with a third";
+    expectSameRun(r);
+    EXPECT_NE(r.script.find("press left\n+ release left"), std::string::npos) << r.script;
 }
 
 }  // namespace

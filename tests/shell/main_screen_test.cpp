@@ -151,9 +151,9 @@ public:
     void closeDisplay() override {}
     void pump() override {
         if (++pumps == arriveAtPump) {
-            if (key) keys.push(key);
-            mouse.buttons |= buttons;
-            ++inputSerial;
+            if (key) input_.applyKey(key);
+            for (uint16_t bit : {1, 2, 4})
+                if (buttons & bit) input_.applyButton(bit, true, 0, 0);
         }
     }
     void wait(const Frame&, int) override { ++waits; }
@@ -192,7 +192,7 @@ TEST_F(MainScreenTest, InputArrivingDuringTheGridStopsItAtOnce) {
         for (int n = 1; n <= 20; ++n) drawn += pixel(cellX(n) + 15, cellY(n) + 15) == colourMap[5];
         EXPECT_EQ(drawn, 4);  // the input came with the fifth cell's look
         EXPECT_EQ(h.waits, 0);
-        EXPECT_EQ(h.keys.empty(), c.key == 0);
+        EXPECT_EQ(h.input().keyCodesTyped() == 0, c.key == 0);
         EXPECT_EQ(pixel(1, 422), White);  // the menu bar is drawn all the same
     }
 }
@@ -390,10 +390,35 @@ TEST_F(MainScreenTest, HeldAddBlankRepeatsAtTheTypematicPace) {
     }
 }
 
-TEST_F(MainScreenTest, KeyTypedWhileAButtonIsHeldIsTaken) {
-    EXPECT_TRUE(runLoop("move 470 430\npress left\nhold 100\nkey d\nhold 100\nrelease left"));
-    EXPECT_EQ(iconCount(), 1);
-    EXPECT_EQ(record(1).deleted, 1);
+// The click wins over a key read while its button is down: the key is read
+// and dropped, and nothing else happens, on a cell or on a menu button.
+TEST_F(MainScreenTest, AKeyTypedWhileAButtonIsHeldIsDropped) {
+    struct Case {
+        const char* press;
+        int32_t icons, selected;
+    };
+    for (const Case c : {Case{"move 45 15", 3, 2}, Case{"move 470 430", 4, 4}}) {
+        SCOPED_TRACE(c.press);
+        closeWorkFile();
+        createWorkFile();
+        for (int i = 0; i < 3; ++i) appendFilled(3);
+        EXPECT_TRUE(runLoop(std::string(c.press) + "\npress left\nhold 100\nkey d\nhold 20\nkey a\nkey x\nhold 100\n"
+                            "release left\nhold 5"));
+        EXPECT_EQ(iconCount(), c.icons) << "one Add blank for the press on it, no more";
+        EXPECT_EQ(selectedIcon, c.selected);
+        for (int32_t n = 1; n <= iconCount(); ++n) EXPECT_EQ(record(n).deleted, 0) << n;
+    }
+}
+
+// A key typed before a press acts in its own pass, and so does one typed
+// after the release: in the order they came, with the click between.
+TEST_F(MainScreenTest, KeysBeforeAPressAndAfterItsReleaseAct) {
+    for (int i = 0; i < 3; ++i) appendFilled(3);
+    EXPECT_TRUE(runLoop("key d\n+ move 45 15\n+ press left\n+ release left\n+ key d\nhold 5"));
+    EXPECT_EQ(record(1).deleted, 1) << "the first d, on the selection before the click";
+    EXPECT_EQ(record(2).deleted, 1) << "the second, on the icon clicked";
+    EXPECT_EQ(record(3).deleted, 0);
+    EXPECT_EQ(selectedIcon, 2);
 }
 
 TEST_F(MainScreenTest, DraggingAHeldButtonAcrossTheGridSelects) {

@@ -26,6 +26,7 @@
 #include "shell/main_screen_layout.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
+#include "support/stroke_reference.h"
 #include "ui/graph/graph.h"
 
 namespace vexilo {
@@ -122,10 +123,7 @@ public:
         if (ms > 0) clockMs_ += static_cast<uint64_t>(ms);
     }
     uint64_t nowMs() override { return clockMs_; }
-    void warpPointer(uint16_t x, uint16_t y) override {
-        mouse.x = std::min<uint16_t>(x, ScreenWidth - 1);
-        mouse.y = std::min<uint16_t>(y, ScreenHeight - 1);
-    }
+    void warpPointer(uint16_t x, uint16_t y) override { input_.warp(x, y); }
     void tone(unsigned hz) override {
         if (hz != 0) ++tones_;
     }
@@ -232,9 +230,8 @@ void SoakHost::wait(const Frame&, int) {
     ++clockMs_;
     checkEveryWait();
     if (pendingRelease_ != 0) {
-        mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~pendingRelease_);
+        input_.applyButton(pendingRelease_, false, input_.pointer().x, input_.pointer().y);
         pendingRelease_ = 0;
-        ++inputSerial;
         return;
     }
     if (holding_) {
@@ -278,15 +275,13 @@ void SoakHost::wait(const Frame&, int) {
     }
     switch (step.op) {
     case Step::Keys:
-        for (char c : step.bytes) keys.push(static_cast<uint8_t>(c));
+        for (char c : step.bytes) input_.applyKey(static_cast<uint8_t>(c));
         break;
-    case Step::Move: mouse.x = step.x; mouse.y = step.y; break;
-    case Step::Press: mouse.buttons |= step.button; break;
-    case Step::Release: mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~step.button); break;
+    case Step::Move: input_.applyMotion(step.x, step.y); break;
+    case Step::Press: input_.applyButton(step.button, true, input_.pointer().x, input_.pointer().y); break;
+    case Step::Release: input_.applyButton(step.button, false, input_.pointer().x, input_.pointer().y); break;
     case Step::Click:
-        mouse.x = step.x;
-        mouse.y = step.y;
-        mouse.buttons |= step.button;
+        input_.applyButton(step.button, true, step.x, step.y);
         pendingRelease_ = step.button;
         break;
     case Step::Hold:
@@ -294,7 +289,6 @@ void SoakHost::wait(const Frame&, int) {
         holdEndMs_ = clockMs_ + step.ms;
         break;
     }
-    ++inputSerial;
 }
 
 void SoakHost::checkEveryWait() {
@@ -495,18 +489,27 @@ void SoakHost::chooseEditSession() {
             m.at(x, y) = colour;
             break;
         }
-        case 4: {  // a drag with the left button
+        case 4: {  // a drag with the left button, along straight lines
             int x = 1 + pick(30), y = 1 + pick(30);
             auto [mx, my] = cellPoint(x, y);
             move(mx, my);
             press(1);
             m.at(x, y) = m.left;
             for (int n = pick(6); n > 0; --n) {
-                x = std::clamp(x + pick(3) - 1, 1, 30);
-                y = std::clamp(y + pick(3) - 1, 1, 30);
-                std::tie(mx, my) = cellPoint(x, y);
+                const int nx = std::clamp(x + pick(7) - 3, 1, 30), ny = std::clamp(y + pick(7) - 3, 1, 30);
+                const auto [tx, ty] = cellPoint(nx, ny);
+                std::vector<std::pair<int, int>> line;
+                try {
+                    line = testing::idealLinePixels(mx, my, tx, ty);
+                } catch (const std::invalid_argument&) {
+                    continue;  // halfway between two pixels: no one answer to check against
+                }
+                for (auto [cx, cy] : testing::editorCellsOf(line)) m.at(cx, cy) = m.left;
+                x = nx;
+                y = ny;
+                mx = tx;
+                my = ty;
                 move(mx, my);
-                m.at(x, y) = m.left;
             }
             release(1);
             break;

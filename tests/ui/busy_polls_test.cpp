@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "counting_host.h"
-#include "ui/button_tracker.h"
 #include "ui/crt.h"
 #include "ui/input_poll.h"
 #include "ui/mouse.h"
@@ -38,40 +37,59 @@ TEST(BusyPolls, EveryBusyPollPumpsAndTheHostKeepsItsOwnPace) {
 }
 
 // A host whose pump takes in the next of the button words given to it,
-// each a millisecond after the last, at a position of its own.
+// each a millisecond after the last, with the pointer at (100, 200).
 struct PressHost : CountingHost {
     void pump() override {
         CountingHost::pump();
         ++clock;  // so that the next poll pumps again
         if (words.empty()) return;
-        mouse.buttons = words.front();
-        mouse.x = static_cast<uint16_t>(100 + taken);
-        mouse.y = static_cast<uint16_t>(200 + taken);
+        for (uint16_t bit : {1, 2, 4}) input_.applyButton(bit, (words.front() & bit) != 0, 100, 200);
         words.erase(words.begin());
-        ++taken;
     }
     std::vector<uint16_t> words;
-    int taken = 0;
 };
 
+// Down at a keyboard poll of a mouse loop, up again at the next: no mouse
+// reading saw it down then, yet the readings after see the press, where it
+// went down, and then its release.
 TEST(MousePresses, AClickOverBeforeTheProgramLooksStillCounts) {
     PressHost host;
     graph::reset();
     resetInputPoll();
     attachHost(host);
-    BusyPolls busy;
-    // Down at a keyboard poll, up again at the next one: no mouse reading
-    // ever sees it down.
-    host.words = {1, 0};
+    {
+        BusyPolls busy(Watch::Mouse);
+        host.words = {1, 0};
+        KeyPressed();
+        KeyPressed();
+        EXPECT_TRUE(mousePressWaiting());
+        EXPECT_EQ(buttonState(), 1);
+        EXPECT_EQ(mousePressedAtReading(), 1);
+        EXPECT_EQ(mousePosition().x, 100);  // where it went down
+        EXPECT_EQ(mousePosition().y, 200);
+        EXPECT_FALSE(mousePressWaiting());
+        EXPECT_EQ(buttonState(), 0);
+    }
+    detachHost();
+    resetInputPoll();
+}
+
+// The same click while nothing reads the mouse (a command, a prompt) is not
+// seen at all; a press made then and still down when a loop reads counts.
+TEST(MousePresses, WhileNoLoopReadsOnlyWhereTheButtonsEndUpCounts) {
+    PressHost host;
+    graph::reset();
+    resetInputPoll();
+    attachHost(host);
+    host.words = {1, 0, 2};
     KeyPressed();
     KeyPressed();
-    EXPECT_EQ(buttonState(), 0);
-    ASSERT_TRUE(mouseButtons.pressWaiting());
-    MouseReading press = mouseButtons.takePress();
-    EXPECT_EQ(press.buttons, 1);
-    EXPECT_EQ(press.at.x, 100);  // where it went down
-    EXPECT_EQ(press.at.y, 200);
-    EXPECT_FALSE(mouseButtons.pressWaiting());
+    KeyPressed();
+    {
+        InputWait wait(Watch::Mouse);
+        EXPECT_EQ(buttonState(), 2);
+        EXPECT_EQ(mousePressedAtReading(), 2);
+    }
     detachHost();
     resetInputPoll();
 }
@@ -81,22 +99,21 @@ TEST(MousePresses, AButtonHeldWhenTheScreenIsDrawnCountsOnlyWhenPressedAgain) {
     graph::reset();
     resetInputPoll();
     attachHost(host);
-    BusyPolls busy;
+    BusyPolls busy(Watch::Mouse);
     host.words = {2};
-    pollInput();  // seen down: a press
-    mouseMaskHeldButtons();
-    EXPECT_FALSE(mouseButtons.pressWaiting());
-    host.words = {3};  // the left one goes down while the right is held
     pollInput();
-    MouseReading press = mouseButtons.takePress();
-    EXPECT_EQ(press.buttons, 1);
-    EXPECT_EQ(press.at.x, 101);
-    EXPECT_EQ(buttonState(), 1);  // the held right one reads as up
-    host.words = {0, 2};  // both up, then the right one down again
-    pollInput();
-    pollInput();
-    EXPECT_EQ(mouseButtons.takePress().buttons, 2);
     EXPECT_EQ(buttonState(), 2);
+    mouseMaskHeldButtons();
+    EXPECT_FALSE(mousePressWaiting());
+    host.words = {3};  // the left one goes down while the right is held
+    EXPECT_EQ(buttonState(), 1);  // the held right one reads as up
+    EXPECT_EQ(mousePressedAtReading(), 1);
+    host.words = {0, 2};  // both up, then the right one down again
+    EXPECT_EQ(buttonState(), 0);
+    pollInput();
+    EXPECT_TRUE(mousePressWaiting());
+    EXPECT_EQ(buttonState(), 2);
+    EXPECT_EQ(mousePressedAtReading(), 2);
     detachHost();
     resetInputPoll();
 }

@@ -34,8 +34,7 @@ public:
     }
     uint64_t nowMs() override { return clock; }
     void warpPointer(uint16_t x, uint16_t y) override {
-        mouse.x = x;
-        mouse.y = y;
+        input_.warp(x, y);
         ++warps;
     }
     void tone(unsigned hz) override { calls.push_back(static_cast<int>(hz)); }

@@ -12,9 +12,8 @@ TEST(Crt, ReadKeyWaitsForAKeyAndGivesExtendedKeysAsZeroThenScanCode) {
     int waitsUntilKey = 3;
     h.host.onWait = [&] {
         if (--waitsUntilKey == 0) {
-            h.host.keys.pushExtended(59);
-            h.host.keys.push('x');
-            ++h.host.inputSerial;
+            h.host.input().applyExtendedKey(59);
+            h.host.input().applyKey('x');
         }
     };
     EXPECT_EQ(ReadKey(), 0);
@@ -30,7 +29,7 @@ TEST(Crt, KeyPressedPollsAndConsumesNothing) {
     EXPECT_FALSE(KeyPressed());
     EXPECT_FALSE(KeyPressed());
     EXPECT_EQ(h.host.pumps + h.host.waits, 2);
-    h.host.keys.push('q');
+    h.host.input().keys().push('q');
     EXPECT_TRUE(KeyPressed());
     EXPECT_TRUE(KeyPressed());
     EXPECT_EQ(h.host.pumps + h.host.waits, 2);  // a waiting key answers without a poll

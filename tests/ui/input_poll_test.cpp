@@ -29,7 +29,7 @@ TEST_F(InputPollTest, OnePollAPassWaitsWhenNothingChangedSinceThePassBegan) {
     EXPECT_FALSE(pollWaited());  // no pass begun yet
     wait.pass();
     EXPECT_TRUE(pollWaited());
-    EXPECT_EQ(h.host.lastWaitMs, 250);  // nothing timed: sleep until input
+    EXPECT_EQ(h.host.lastWaitMs, -1);  // nothing timed: sleep until input
     // The program must look at what the wait brought before it waits again.
     EXPECT_FALSE(pollWaited());
     EXPECT_FALSE(pollWaited());
@@ -45,11 +45,11 @@ TEST_F(InputPollTest, InputDrawingOrACursorChangeSinceThePassBeganIsBusy) {
         bool waits;
     };
     const Case cases[] = {
-        {"input taken in by a Delay", [&] { ++h.host.inputSerial; }, false},
+        {"input taken in by a Delay", [&] { h.host.input().applyWheel(1); }, false},
         {"a new pixel", [] { PutPixel(5, 5, Red); }, false},
         {"the same pixel again", [] { PutPixel(5, 5, Red); }, true},
         {"the cursor shown", [] { setCursorVisible(true); }, false},
-        {"a key left unread", [&] { h.host.keys.push('a'); }, true},
+        {"a key left unread", [&] { h.host.input().keys().push('a'); }, true},
     };
     for (const Case& c : cases) {
         wait.pass();
@@ -67,13 +67,55 @@ TEST_F(InputPollTest, InputDrawingOrACursorChangeSinceThePassBeganIsBusy) {
 // however many polls it makes on the way and whatever they draw.
 TEST_F(InputPollTest, InputFromAWaitIsSeenBeforeTheNextWaitingPoint) {
     InputWait wait;
-    h.host.onWait = [&] { ++h.host.inputSerial; };
+    h.host.onWait = [&] { h.host.input().applyWheel(1); };
     wait.pass();
     EXPECT_TRUE(pollWaited());
     h.host.onWait = nullptr;
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(pollWaited()) << i;  // acting on it, nothing drawn
     wait.pass();
     EXPECT_TRUE(pollWaited());
+}
+
+// Input the program has not taken yet keeps every poll busy, whatever the
+// pass saw: the host would otherwise block with it queued.
+TEST_F(InputPollTest, AnythingQueuedAndNotTakenKeepsThePollsBusy) {
+    InputWait wait(Watch::Mouse);
+    h.host.input().applyButton(1, true, 5, 5);
+    h.host.input().applyButton(1, false, 5, 5);
+    wait.pass();
+    EXPECT_FALSE(pollWaited());
+    EXPECT_EQ(h.host.input().read(), 1);  // the press
+    wait.pass();
+    EXPECT_FALSE(pollWaited());
+    EXPECT_EQ(h.host.input().read(), 0);  // the release
+    wait.pass();
+    EXPECT_TRUE(pollWaited());
+}
+
+// What a poll takes in is stamped with whether a mouse loop reads: only
+// then is a press kept to be seen on its own.
+TEST_F(InputPollTest, TheInnermostScopeSaysWhetherTheMouseIsWatched) {
+    h.host.onPump = [&] {
+        h.host.input().applyButton(1, true, 5, 5);
+        h.host.input().applyButton(1, false, 5, 5);
+    };
+    {
+        InputWait mouse(Watch::Mouse);
+        EXPECT_TRUE(watchingMouse());
+        {
+            InputWait keys;
+            EXPECT_FALSE(watchingMouse());
+            pollInput();  // a tap while only keys are read
+        }
+        EXPECT_TRUE(watchingMouse());
+        EXPECT_EQ(h.host.input().read(), 0);  // not seen
+        pollInput();  // a tap while the mouse is read
+        EXPECT_EQ(h.host.input().read(), 1);
+        EXPECT_EQ(h.host.input().read(), 0);
+        BusyPolls drawing;
+        EXPECT_FALSE(watchingMouse());
+    }
+    EXPECT_FALSE(watchingMouse());
 }
 
 TEST_F(InputPollTest, AWaitInsideAPassEndsThatPass) {
@@ -108,7 +150,7 @@ TEST_F(InputPollTest, AWaitSleepsUntilTheNextTimedThingAtMost) {
     };
     h.host.clock = 1000;
     const Case cases[] = {
-        {{}, 250},           {{1100}, 100},      {{1100, 1040}, 40}, {{1040, 1100}, 40},
+        {{}, -1},            {{1100}, 100},      {{1100, 1040}, 40}, {{1040, 1100}, 40},
         {{1000}, 0},         {{990}, 0},         {{1600}, 600},
     };
     for (const Case& c : cases) {
@@ -116,10 +158,10 @@ TEST_F(InputPollTest, AWaitSleepsUntilTheNextTimedThingAtMost) {
         wait.pass();
         ASSERT_TRUE(pollWaited());
         EXPECT_EQ(h.host.lastWaitMs, c.limit) << c.wakes.size();
-        // Asked for once: the wait after it sleeps long again.
+        // Asked for once: the wait after it sleeps until input again.
         wait.pass();
         ASSERT_TRUE(pollWaited());
-        EXPECT_EQ(h.host.lastWaitMs, 250);
+        EXPECT_EQ(h.host.lastWaitMs, -1);
     }
 }
 

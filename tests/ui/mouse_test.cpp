@@ -9,9 +9,18 @@ namespace {
 
 class MouseTest : public ::testing::Test {
 protected:
-    void at(uint16_t x, uint16_t y) {
-        h.host.mouse.x = x;
-        h.host.mouse.y = y;
+    void at(uint16_t x, uint16_t y) { h.host.input().warp(x, y); }
+    // Feeds the transitions from the buttons down now to `word`, then reads
+    // once for each: the last reading is of `word`.
+    void press(uint16_t word) {
+        HostInput& in = h.host.input();
+        int transitions = 0;
+        for (uint16_t bit : {1, 2, 4})
+            if ((in.buttonsHeld() & bit) != (word & bit)) {
+                in.applyButton(bit, (word & bit) != 0, in.pointer().x, in.pointer().y);
+                ++transitions;
+            }
+        for (int i = 0; i < transitions; ++i) buttonState();
     }
     AttachedHost h;
 };
@@ -58,19 +67,31 @@ TEST(PointInRect, InclusiveWithCornersInEitherOrder) {
         EXPECT_EQ(pointInRect(p, Rect{0, 0, 0, 0}), p.x == 0 && p.y == 0) << p.x << "," << p.y;
 }
 
-TEST_F(MouseTest, InRectTakesOneReading) {
-    // The pointer moves between readings; x and y must come from the same one.
-    int readings = 0;
-    h.host.onPump = [&] {
-        ++readings;
-        at(readings % 2 ? 15 : 100, readings % 2 ? 15 : 100);
-    };
-    at(100, 100);
-    for (int i = 0; i < 6; ++i) {
-        bool inside = mouseInRect(10, 10, 20, 20);
-        EXPECT_EQ(inside, h.host.mouse.x == 15) << i;
+// A click whose press and release came together: the reading sees it down
+// where it was pressed; the queries after it (position, each button, a hit
+// test) take nothing and ask the host nothing, so the release is the next
+// reading's however many of them come between.
+TEST_F(MouseTest, QueriesAfterAReadingTakeNothing) {
+    HostInput& in = h.host.input();
+    in.applyButton(1, true, 15, 15);
+    in.applyMotion(100, 100);  // dragged away
+    in.applyButton(1, false, 100, 100);
+    EXPECT_EQ(buttonState(), 1);
+    const int polls = h.host.pumps + h.host.waits;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(leftPressed());
+        EXPECT_FALSE(rightPressed());
+        EXPECT_TRUE(mouseInRect(10, 10, 20, 20));
+        EXPECT_EQ(mouseX(), 15);
+        EXPECT_EQ(mouseY(), 15);
     }
-    EXPECT_EQ(readings, 6);
+    EXPECT_EQ(h.host.pumps + h.host.waits, polls);
+    // The drag away and the release, each a reading of its own at last.
+    int readings = 0;
+    while (buttonState() != 0 && readings < 200) ++readings;
+    EXPECT_EQ(readings, 85);  // 85 pixels along the diagonal, then the release
+    EXPECT_EQ(mousePosition().x, 100);
+    EXPECT_FALSE(leftPressed());
 }
 
 TEST_F(MouseTest, ButtonWordAndEachButtonOnItsOwn) {
@@ -79,18 +100,18 @@ TEST_F(MouseTest, ButtonWordAndEachButtonOnItsOwn) {
         bool left, right;
     };
     const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true},
-                          {3, true, true},   {4, false, false}, {7, true, true}};
+                          {3, true, true},   {4, false, false}, {7, true, true}, {0, false, false}};
     for (const Case& c : cases) {
-        h.host.mouse.buttons = c.word;
+        press(c.word);
         EXPECT_EQ(buttonState(), c.word);
-        EXPECT_EQ(buttonState() != 0, c.word != 0);
         EXPECT_EQ(leftPressed(), c.left) << c.word;
         EXPECT_EQ(rightPressed(), c.right) << c.word;
     }
 }
 
 TEST_F(MouseTest, PositionAndMoveTo) {
-    at(123, 456);
+    h.host.input().applyMotion(123, 456);
+    buttonState();
     EXPECT_EQ(mouseX(), 123);
     EXPECT_EQ(mouseY(), 456);
     MousePoint p = mousePosition();
@@ -122,27 +143,37 @@ TEST_F(MouseTest, DriverPresenceResetAndCursorFlag) {
 }
 
 TEST_F(MouseTest, HeldButtonsReadAsUpUntilReleased) {
-    h.host.mouse.buttons = 1;
+    press(1);
     mouseMaskHeldButtons();
     EXPECT_EQ(buttonState(), 0);
     EXPECT_FALSE(leftPressed());
 
-    h.host.mouse.buttons = 3;  // the right button is a new press
+    press(3);  // the right button is a new press
     EXPECT_EQ(buttonState(), 2);
+    EXPECT_EQ(mousePressedAtReading(), 0);  // seen by the reading of press()
     EXPECT_TRUE(rightPressed());
     EXPECT_FALSE(leftPressed());
 
-    h.host.mouse.buttons = 2;  // left seen released: it counts again from now on
+    press(2);  // left released: it counts again from now on
     EXPECT_EQ(buttonState(), 2);
-    h.host.mouse.buttons = 3;
+    press(3);
+    EXPECT_EQ(mousePressedAtReading(), 1);
     EXPECT_EQ(buttonState(), 3);
     EXPECT_TRUE(leftPressed());
 }
 
 TEST_F(MouseTest, MaskWithNothingHeldMasksNothing) {
-    h.host.mouse.buttons = 0;
     mouseMaskHeldButtons();
-    h.host.mouse.buttons = 1;
+    press(1);
+    EXPECT_EQ(buttonState(), 1);
+}
+
+// A reset ends every hold-over: a button down then reads as down.
+TEST_F(MouseTest, ResetUnmasks) {
+    press(1);
+    mouseMaskHeldButtons();
+    EXPECT_EQ(buttonState(), 0);
+    mouseReset();
     EXPECT_EQ(buttonState(), 1);
 }
 

@@ -53,13 +53,13 @@ TEST_F(ScriptedWidgetTest, BeepSoundsThenKeepsSilentForSixHundredMsInAll) {
 TEST_F(ScriptedWidgetTest, WaitKeyTakesAnExtendedKeyWhole) {
     ScriptHost& h = attach("key F1");
     waitKey();
-    EXPECT_TRUE(h.keys.empty());
+    EXPECT_EQ(h.input().keyCodesTyped(), 0u);
 }
 
 TEST_F(ScriptedWidgetTest, WaitKeyTakesOnlyOnePlainKey) {
     ScriptHost& h = attach("key ab");
     waitKey();
-    ASSERT_FALSE(h.keys.empty());
+    ASSERT_EQ(h.input().keyCodesTyped(), 1u);
     EXPECT_EQ(ReadKey(), 'b');
 }
 
