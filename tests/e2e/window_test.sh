@@ -18,9 +18,9 @@
 # MODE fast-click: a click whose press and release arrive together still
 #   counts (a quick tap of a touchpad, xdotool's own click).
 # MODE undo-keys: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed in the editor undo
-#   and redo, Ctrl+Shift+Z apart from Ctrl+Z; a click while the beep sounds
-#   counts; a letter typed in the editor acts on the main screen afterwards;
-#   the replay of the same steps agrees.
+#   and redo, Ctrl+Shift+Z apart from Ctrl+Z; a press made while the beep
+#   sounds and held past it counts; a letter typed in the editor acts on the
+#   main screen afterwards; the replay of the same steps agrees.
 # MODE paging: a library of 600 icons moved by the wheel and the paging
 #   keys; the window title follows, and the window shows what the replay of
 #   the same steps shows.
@@ -39,6 +39,19 @@
 # follows the desktop conventions (EWMH_LISTENER stands in for one), a second
 # start asks it to raise the running window instead (_NET_ACTIVE_WINDOW, for
 # that very window) and ends with 11 without a box. The first runs on.
+# MODE quick-clicks: while other processes keep every CPU busy, 20 taps on
+#   Add blank and 20 on editor pixels (each press and release sent in one
+#   xdotool call, none waited for) add 20 icons and paint 20 cells; two
+#   taps on Flip V within 100 ms flip twice (one Ctrl+Z leaves one flip); a
+#   tap on a cell and one on Save within 100 ms paint and save.
+# MODE strokes: fast drags in the editor, the pointer jumping in one motion
+#   in each of the eight directions of tests/host/stroke_cases.txt, paint
+#   exactly the cells of the straight line; in a window wider than the
+#   picture a press in the black bar at the menu's height does nothing, and
+#   a drag from the grid out into the bar paints up to the grid's edge.
+# MODE altgr: on a German keyboard layout, characters typed with AltGr and
+#   with dead keys reach the program as the code page 437 characters they
+#   make (its recording shows the key steps).
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
@@ -54,8 +67,10 @@ vexilo=$(realpath "$2") replay=$(realpath "$3") png_compare=$(realpath "$4") wm_
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-e2e-XXXXXX")
 xvfb_pid="" vexilo_pid=""
 
+busy_pids=()
 cleanup() {
     # Only what this script started, by its own PIDs.
+    for pid in "${busy_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
     [[ -n "$vexilo_pid" ]] && kill -KILL "$vexilo_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     if [[ -n "${VEXILO_E2E_KEEP:-}" ]]; then echo "kept $work"; else rm -rf "$work"; fi
@@ -134,7 +149,7 @@ start_vexilo() {
 ws="$work/ws"
 mkdir -p "$ws/ICONS"
 printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
-if [[ "$mode" == record ]]; then
+if [[ "$mode" == record || "$mode" == altgr ]]; then
     # The demo's icon files to load, and the workspace kept as it was.
     cp "$(dirname "$0")"/../../demo/ICONS/*.ico "$ws/ICONS/"
     cp -r "$ws" "$work/replay-ws"
@@ -176,7 +191,11 @@ xvfb_started=no
 for attempt in 1 2 3; do
     if start_xvfb; then
         xvfb_started=yes
-        start_vexilo && break
+        if start_vexilo; then
+            # After the window is open: an X server with no client left resets its keyboard.
+            [[ "$mode" == altgr ]] && { setxkbmap -layout de || fail "setxkbmap could not set the German layout"; }
+            break
+        fi
         echo "attempt $attempt: vexilo could not open its window on $DISPLAY: $(cat "$work/vexilo.err" 2>/dev/null)"
     else
         echo "attempt $attempt: Xvfb did not start, or another server answers on ${DISPLAY:-its display}: $(cat "$work/xvfb.log" 2>/dev/null)"
@@ -264,6 +283,38 @@ ButtonSave=1 ButtonEdit=4 ButtonAdd=9 ButtonQuit=10
 # 10y + 59; palette slot s is at 25s + 5 .. 25s + 23, y 375..395.
 cell_at() { echo "$(( 10 * $1 + 25 )) $(( 10 * $2 + 55 ))"; }
 slot_at() { echo "$(( 25 * $1 + 14 )) 385"; }
+
+# The painted cells of icon n in the work file, "X,Y" one a line in the
+# order of the file (column by column), each pixel byte not 16 (clear).
+painted_cells() {
+    od -An -v -tu1 -j $(( ($1 - 1) * 901 )) -N 900 "$work_file" | tr -s ' ' '\n' | grep -v '^$' |
+        awk '$1 != 16 { printf "%d,%d\n", int(c / 30) + 1, c % 30 + 1 } { ++c }'
+}
+# The same for a list of cells "X,Y ...", in that order.
+sorted_cells() { for c in "$@"; do echo "$c"; done | sort -t, -k1,1n -k2,2n; }
+
+# Keeps every CPU busy until stop_load: the program then takes its input
+# late, as on a loaded machine, and presses and releases arrive together.
+start_load() {
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        busy_pids+=($!)
+    done
+}
+stop_load() {
+    for pid in "${busy_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    busy_pids=()
+}
+
+# Waits (up to 20 s) until the library holds $1 icons; the count.
+wait_count() {
+    for _ in $(seq 400); do
+        (( $(record_count) >= $1 )) && break
+        sleep 0.05
+    done
+    wait_idle
+    record_count
+}
 
 # One editing session as both the real window and a replay script do it.
 # Each step is run here and written to the script, so the two cannot drift.
@@ -366,7 +417,14 @@ undo-keys)
         step click $(cell_at 7 7)
         step key ctrl+y                       # the new paint dropped the redo: a beep
         step type a                           # Add blank, once the editor is left
-        step click 405 71                     # Save changes and exit, during the beep
+        # Save changes and exit, pressed during the beep and held past it: it
+        # acts once the editor reads the mouse again.
+        move 405 71
+        xdotool mousedown 1
+        sleep 0.8
+        xdotool mouseup 1
+        wait_idle
+        echo "click 405 71 left" >>"$script"
         step click $(button_at $ButtonSave)
         step type E2E
         step enter
@@ -652,6 +710,46 @@ scaling)
     [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
     ;;
 
+quick-clicks)
+    [[ $(nproc) -ge 1 ]] || fail "no CPU count"
+    start_load
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$wid" $(to_window $(button_at $ButtonAdd))
+    for _ in $(seq 20); do xdotool mousedown 1 mouseup 1; done
+    [[ $(wait_count 20) == 20 ]] || fail "20 taps on Add blank under load gave $(record_count) icons"
+    # shellcheck disable=SC2046
+    {
+        click 15 15
+        click $(button_at $ButtonEdit)
+        for x in $(seq 1 20); do
+            xdotool mousemove --window "$wid" $(to_window $(cell_at "$x" 5)) mousedown 1 mouseup 1
+        done
+        wait_idle
+        # Two taps on Flip V within 100 ms: two flips; the undo of the
+        # second leaves the picture flipped once.
+        xdotool mousemove --window "$wid" $(to_window 405 101) mousedown 1 mouseup 1 sleep 0.05 mousedown 1 mouseup 1
+        wait_idle
+        xdotool key ctrl+z
+        wait_idle
+        # A tap on a cell, then one on Save within 100 ms.
+        xdotool mousemove --window "$wid" $(to_window $(cell_at 3 9)) mousedown 1 mouseup 1 sleep 0.1 \
+                mousemove --window "$wid" $(to_window 405 71) mousedown 1 mouseup 1
+    }
+    sleep 1
+    wait_idle
+    stop_load
+    want=(3,9)
+    for x in $(seq 1 20); do want+=("$(( 31 - x )),5"); done
+    got=$(painted_cells 1)
+    [[ "$got" == "$(sorted_cells "${want[@]}")" ]] ||
+        fail "icon 1 holds the cells $(echo $got), not $(sorted_cells "${want[@]}" | tr '\n' ' ')"
+    [[ $(record_count) == 20 ]] || fail "the library holds $(record_count) icons, not 20"
+    # Saved and left: the main screen takes keys again.
+    xdotool key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    ;;
+
 second-start)
     [[ -e "$work_file" ]] || fail "the first start has no work file in the per-user workspace"
     # The box's window, by its title (a top-level window of the root).
@@ -707,6 +805,96 @@ second-start)
     xdotool key q
     wait_exit
     [[ "$exit_code" == 0 ]] || fail "the first Vexilo's Quit ended with $exit_code"
+    ;;
+
+strokes)
+    cases=()
+    while read -r line; do
+        [[ -z "$line" || "$line" == \#* ]] || cases+=("$line")
+    done <"$(dirname "$0")/../host/stroke_cases.txt"
+    (( ${#cases[@]} == 8 )) || fail "stroke_cases.txt holds ${#cases[@]} cases, not 8"
+    n=0
+    # shellcheck disable=SC2046
+    for c in "${cases[@]}"; do
+        read -r fx fy tx ty _ cells <<<"$c"
+        n=$(( n + 1 ))
+        click $(button_at $ButtonAdd)
+        click $(button_at $ButtonEdit)
+        move "$fx" "$fy"
+        xdotool mousedown 1
+        wait_idle 60
+        xdotool mousemove --window "$wid" $(to_window "$tx" "$ty")
+        wait_idle 60
+        xdotool mouseup 1
+        wait_idle
+        click 405 71
+        # shellcheck disable=SC2086
+        [[ "$(painted_cells "$n")" == "$(sorted_cells $cells)" ]] ||
+            fail "the drag to $tx,$ty painted $(painted_cells "$n" | tr '\n' ' '), not $cells"
+    done
+
+    # Wider than the picture: bars beside it.
+    xdotool windowsize "$wid" 1366 768
+    wait_idle
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    win_w=$WIDTH win_h=$HEIGHT
+    # The layout's rule (host/window_layout.h): the picture is 4m by 3m,
+    # centred; the window pixel at the middle of screen pixel (x, y).
+    m=$(( win_w / 4 < win_h / 3 ? win_w / 4 : win_h / 3 ))
+    pic_w=$(( 4 * m )) pic_h=$(( 3 * m ))
+    pic_x=$(( (win_w - pic_w) / 2 )) pic_y=$(( (win_h - pic_h) / 2 ))
+    to_window() { echo "$(( pic_x + (2 * $1 + 1) * pic_w / 1280 )) $(( pic_y + (2 * $2 + 1) * pic_h / 960 ))"; }
+    (( pic_x >= 10 )) || fail "the window ${win_w}x${win_h} shows no bar beside the picture"
+    # Presses down the whole left bar, at every height: a press clamped to
+    # the picture's edge would open Load at the menu's height. Then "a" must
+    # reach the main screen, not a file-name prompt.
+    for (( y = 2; y < win_h; y += 6 )); do
+        xdotool mousemove --window "$wid" 3 "$y" mousedown 1 mouseup 1
+    done
+    wait_idle
+    xdotool key a
+    [[ $(wait_count 9) == 9 ]] || fail "after presses in the bar, a gave $(record_count) icons, not 9 (a prompt opened?)"
+    # A stroke from cell (20, 15) out into the bar keeps painting at the edge.
+    # shellcheck disable=SC2046
+    {
+        click $(button_at $ButtonEdit)
+        move $(cell_at 20 15)
+        xdotool mousedown 1
+        wait_idle 60
+        read -r _ row <<<"$(to_window $(cell_at 20 15))"
+        xdotool mousemove --window "$wid" 3 "$row"
+        wait_idle 60
+        xdotool mouseup 1
+        wait_idle
+        click 405 71
+    }
+    want=()
+    for x in $(seq 1 20); do want+=("$x,15"); done
+    [[ "$(painted_cells 9)" == "$(sorted_cells "${want[@]}")" ]] ||
+        fail "the stroke out of the picture painted $(painted_cells 9 | tr '\n' ' ')"
+    xdotool key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    ;;
+
+altgr)
+    # shellcheck disable=SC2046
+    move 300 200
+    # AltGr + q, ß, +, 7, 0, 8, 9, < on a German keyboard.
+    for k in q ssharp plus 7 0 8 9 less; do
+        xdotool keydown ISO_Level3_Shift key "$k" keyup ISO_Level3_Shift
+        wait_idle
+    done
+    # Dead keys: acute then e, circumflex then a, grave then space.
+    xdotool key dead_acute e dead_circumflex a dead_grave space
+    wait_idle
+    xdotool key q
+    wait_exit
+    [[ "$exit_code" == 0 ]] || fail "Quit ended with $exit_code"
+    typed=$(grep '^key ' "$work/session.rec" | grep -v '^key q$' | tr '\n' '|')
+    want='key @|key \|key ~|key {|key }|key [|key ]|key ||key code 130|key code 131|key `|'
+    [[ "$typed" == "$want" ]] || fail "the keys reached the program as $typed, not $want"
     ;;
 
 launcher)
