@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Wake-ups of an idle window: the real program on a private Xvfb, left
-# alone on the main screen and then in the editor, SECS seconds each
+# alone on the main screen, then in the editor, then after a beep there
+# (SDL's dummy sound driver, which keeps a thread like a real one), SECS
+# seconds each
 # (default 60). For each screen it prints the times any of its threads ran
 # (the third field of /proc/PID/task/*/schedstat, before and after) and the
 # system calls strace -c -f counted meanwhile; the goal is 0 and 0.
@@ -40,7 +42,9 @@ runs() {
 }
 
 measure() {
-    sleep 2  # whatever the last input set going has ended
+    # Whatever the last input set going has ended, the sound device rested
+    # and was put away (SdlHost::AudioRestMs, 3 s).
+    sleep 4
     strace -c -f -p "$app_pid" -o "$work/strace.txt" &
     strace_pid=$!
     sleep 1  # attached
@@ -85,6 +89,10 @@ for program in "${programs[@]}"; do
     xdotool mousemove --window "$wid" 600 400 sleep 0.2 key a sleep 0.2 key e sleep 0.5 mousemove 1900 1060
     (( $(stat -c %s "$work/ws/TempSprt.A#\$") == 901 )) || { echo "the editor did not open" >&2; exit 1; }
     measure "editor"
+    # Ctrl+Z with nothing to undo beeps: the sound device opens, and must
+    # be put away again.
+    xdotool mousemove --window "$wid" 600 400 sleep 0.2 key ctrl+z sleep 1 mousemove 1900 1060
+    measure "after a beep"
     kill -KILL "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=""

@@ -472,13 +472,15 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
     // its first picture: neither waits for it, and the first beep rarely does.
     // An SDL thread: SDL frees what it keeps for a thread (its error text)
     // only for its own.
-    if (presents_ == 1 && !audioOpening_ && !audioTried_)
+    if (presents_ == 1 && !audioOpening_ && !audioTried_) {
+        audioUsedMs_ = ticks();
         audioOpening_ = SDL_CreateThread(
             [](void* host) {
                 static_cast<SdlHost*>(host)->openAudio();
                 return 0;
             },
             "vexilo-audio", this);
+    }
 }
 
 void SdlHost::wait(const Frame& frame, int maxMs) {
@@ -486,6 +488,9 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
     const int due = presentIfDue(frame);
     int timeout = maxMs;  // < 0: until input or a close request
     if (due >= 0) timeout = timeout < 0 ? due : std::min(timeout, due);
+    // A sound device left open, even paused, wakes its thread for every
+    // buffer: a waiting point puts an unused one away, once it has rested.
+    if (const int rest = restAudio(); rest >= 0) timeout = timeout < 0 ? rest : std::min(timeout, rest);
     if (videoReady_) {
         if (waitForInput(timeout)) takePendingEvents();
     } else {
@@ -531,9 +536,13 @@ void SdlHost::warpPointer(uint16_t x, uint16_t y) {
 }
 
 void SdlHost::openAudio() {
+    const bool first = !audioTried_;
     audioTried_ = true;
-    snd_lib_error_set_handler(quietAlsa);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (first) {
+        snd_lib_error_set_handler(quietAlsa);
+        audioFound_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (audioFound_) {
         auto audio = std::make_unique<Audio>();
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
@@ -547,9 +556,11 @@ void SdlHost::openAudio() {
             audio->rate = have.freq;
             audio_ = std::move(audio);
         }
+        // Without a device the first time, none is looked for again.
+        audioFound_ = audio_ != nullptr || !first;
     }
     // Beeps keep their timing (the program's Delay), only without sound.
-    if (!audio_) std::fputs("vexilo: no sound device: beeps are silent\n", stderr);
+    if (first && !audio_) std::fputs("vexilo: no sound device: beeps are silent\n", stderr);
 }
 
 void SdlHost::audioReady() {
@@ -558,10 +569,27 @@ void SdlHost::audioReady() {
     audioOpening_ = nullptr;
 }
 
+int SdlHost::restAudio() {
+    if (!audioOpening_ && !audio_) return -1;
+    const uint64_t now = ticks();
+    const uint64_t due = audioUsedMs_ + AudioRestMs;
+    if (audioOpening_) {
+        if (now < due) return static_cast<int>(due - now);
+        audioReady();
+    }
+    if (!audio_ || audio_->hz.load(std::memory_order_relaxed) != 0) return -1;
+    if (now < due) return static_cast<int>(due - now);
+    SDL_CloseAudioDevice(audio_->device);
+    audio_.reset();
+    return -1;
+}
+
 void SdlHost::tone(unsigned hz) {
-    // A beep before the device is open waits for it, so it sounds whole.
+    // A beep before the device is open waits for it, so it sounds whole;
+    // one after it was put away opens it again.
     audioReady();
-    if (!audioTried_) openAudio();
+    if (!audio_ && (!audioTried_ || audioFound_)) openAudio();
+    audioUsedMs_ = ticks();
     if (!audio_) return;
     audio_->hz.store(hz, std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_->device, hz == 0 ? 1 : 0);
@@ -577,6 +605,7 @@ void SdlHost::setTitle(std::string_view title) {
 void SdlHost::silence() {
     audioReady();
     if (!audio_) return;
+    audioUsedMs_ = ticks();
     audio_->hz.store(0, std::memory_order_relaxed);
     SDL_PauseAudioDevice(audio_->device, 1);
 }

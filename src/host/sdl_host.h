@@ -76,6 +76,9 @@ public:
     // Where waits cannot block on the X connection (another video driver),
     // SDL's own wait, which no signal ends, looks again this often.
     static constexpr int FallbackWaitMs = 250;
+    // A sound device unused this long is closed (the next tone opens it
+    // again): open, even paused, its thread wakes for every buffer.
+    static constexpr uint64_t AudioRestMs = 3000;
 
     struct Audio;
 
@@ -166,6 +169,11 @@ private:
     SDL_Thread* audioOpening_ = nullptr;
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;
+    bool audioFound_ = false;  // a device opened the first time
+    uint64_t audioUsedMs_ = 0;  // opened, or last told to sound or be silent
+    // Puts the device away once it has been silent for AudioRestMs; the ms
+    // until then, or -1 when there is nothing to put away.
+    int restAudio();
 };
 
 }  // namespace vexilo

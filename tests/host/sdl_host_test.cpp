@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/close_signals.h"
@@ -56,6 +59,46 @@ TEST_F(SdlHostTest, OpenPresentPumpClose) {
     host.silence();
     host.closeDisplay();
     EXPECT_FALSE(host.displayOpen());
+}
+
+// SDL's threads of this process whose name begins so.
+int threadsNamed(const std::string& prefix) {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.starts_with(prefix);
+    }
+    return n;
+}
+
+// A sound device left open, even paused, wakes its thread for every buffer
+// of silence: once it has rested, a waiting point closes it (bounding its
+// sleep by that time), and the next tone opens it again.
+TEST_F(SdlHostTest, AnUnusedSoundDeviceIsPutAwayAtAWaitingPoint) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    const auto soundThreadUp = [] {
+        // The thread names itself once it runs.
+        for (int i = 0; i < 100 && threadsNamed("SDLAudio") == 0; ++i) SDL_Delay(10);
+        return threadsNamed("SDLAudio") == 1;
+    };
+    host.tone(500);
+    if (!soundThreadUp()) GTEST_SKIP() << "no sound thread with this driver";
+    host.delay(frame(1), 5);
+    host.silence();
+    host.wait(frame(1), 0);
+    EXPECT_EQ(threadsNamed("SDLAudio"), 1) << "resting, ready for the next beep";
+    const uint64_t silent = host.nowMs();
+    while (threadsNamed("SDLAudio") > 0 && host.nowMs() < silent + SdlHost::AudioRestMs + 2000)
+        host.wait(frame(1), -1);
+    EXPECT_EQ(threadsNamed("SDLAudio"), 0);
+    EXPECT_GE(host.nowMs() + 50, silent + SdlHost::AudioRestMs);
+    host.tone(700);
+    EXPECT_TRUE(soundThreadUp()) << "opened again";
+    host.silence();
 }
 
 TEST_F(SdlHostTest, CloseRequestsRaiseHostClosed) {
@@ -353,6 +396,7 @@ TEST_F(SdlHostTest, AWindowOfAnySizeShowsTheSharplyScaledScreen) {
         release.type = SDL_MOUSEBUTTONUP;
         ASSERT_EQ(SDL_PushEvent(&release), 1);
         host.pump();
+        EXPECT_EQ(host.input().read(), 0);
     }
 }
 
