@@ -28,16 +28,6 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Gives the unnamed file fd the name path, never replacing a file: errno.
-int linkUnnamed(int fd, const std::string& path) {
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (storageCalls().link(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    int e = errno;
-    if (e != ENOENT) return e;
-    if (storageCalls().link(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    return errno;
-}
-
 #ifdef __EMSCRIPTEN__
 // The browser's file system answers fstat by the name a file was opened
 // under, so a file renamed after it was opened could no longer tell its size

@@ -55,12 +55,7 @@ void RecordFile::create(std::string_view dosName, uint32_t recordSize, FileLock*
     auto lockIt = [lock](int fd) { return lock && lock->held() ? lock->moveTo(fd) : 0; };
     int fd = createOwnFile(hostName_, st, failure, lockIt);
     if (fd < 0) fail("create", failure.code, failure.why);
-    fd_ = fd;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    identified_ = true;
-    position_ = 0;
-    sizeBytes_ = 0;
+    takeOpened(fd, st);
 }
 
 bool RecordFile::adopt(int fd, const std::string& hostName, uint32_t recordSize) {
@@ -72,18 +67,7 @@ bool RecordFile::adopt(int fd, const std::string& hostName, uint32_t recordSize)
     if (fd < 0 || recordSize == 0) return false;
     int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) return false;
-    struct stat st {};
-    if (::fstat(own, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(own);
-        return false;
-    }
-    fd_ = own;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    identified_ = true;
-    position_ = 0;
-    sizeBytes_ = st.st_size;
-    return true;
+    return takeRegular(own);
 }
 
 bool RecordFile::status(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
@@ -102,19 +86,26 @@ bool RecordFile::tryOpenHost(const std::string& hostName, uint32_t recordSize, b
     // Non-blocking, so that a FIFO of that name is refused below instead of
     // waiting for a writer; it changes nothing for a regular file.
     int fd = ::open(hostName_.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    return fd >= 0 && takeRegular(fd);
+}
+
+bool RecordFile::takeRegular(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
+    takeOpened(fd, st);
+    return true;
+}
+
+void RecordFile::takeOpened(int fd, const struct stat& st) {
     fd_ = fd;
     device_ = st.st_dev;
     inode_ = st.st_ino;
     identified_ = true;
     position_ = 0;
     sizeBytes_ = st.st_size;
-    return true;
 }
 
 void RecordFile::closeQuietly() noexcept {

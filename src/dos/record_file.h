@@ -70,6 +70,11 @@ public:
 private:
     [[noreturn]] void fail(const char* operation, int code) const;
     [[noreturn]] void fail(const char* operation, int code, const std::string& why) const;
+    // The descriptor of an opened file becomes this object's, with the
+    // file's identity and size; takeRegular refuses (and closes) anything
+    // but a regular file.
+    bool takeRegular(int fd);
+    void takeOpened(int fd, const struct stat& st);
 
     int fd_ = -1;
     uint32_t recordSize_ = 0;

@@ -124,16 +124,6 @@ bool writeAll(int fd, const void* data, std::size_t size, int& error) {
     return true;
 }
 
-// Gives the unnamed file fd the name dir/name; errno on failure.
-int linkUnnamed(int fd, const std::string& path) {
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (storageCalls().link(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    int e = errno;
-    if (e != ENOENT) return e;
-    // Without /proc: the direct way, which needs a privilege.
-    if (storageCalls().link(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    return errno;
-}
 
 // Gives the file at temp the new name `name` unless that exists: 0, EEXIST,
 // or another errno.
@@ -580,6 +570,16 @@ bool SafeFile::begin(const std::string& hostTarget) {
     set_.reset();
     target_ = hostTarget;
     return set_.add(hostTarget) && set_.begin();
+}
+
+int linkUnnamed(int fd, const std::string& path) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (storageCalls().link(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    int e = errno;
+    if (e != ENOENT) return e;
+    // Without /proc: the direct way, which needs a privilege.
+    if (storageCalls().link(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno;
 }
 
 }  // namespace vexilo

@@ -70,6 +70,10 @@ int resolveWriteTarget(const std::string& hostName, WriteTarget& target);
 // no longer run. Harmless when the directory cannot be read.
 void removeStaleTemps(const std::string& hostDir);
 
+// Gives the unnamed (O_TMPFILE) file fd the name path, never replacing a
+// file: 0 or an errno (EEXIST when the name is taken).
+int linkUnnamed(int fd, const std::string& path);
+
 // Takes the road of named temporary files even where unnamed ones exist, as
 // on file systems without them; for tests of that road.
 void useNamedTempsOnly(bool on);
