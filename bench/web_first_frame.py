@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """The web page's start against a page with a blank canvas, in the same run of
 headless chromium, alternately: the time from the start of navigation to the
-first frame put on a canvas (performance.now() of the first putImageData),
-the median of RUNS reloads each, a visit with the page's files and workspace
-already there (the common case), after one first visit. With a second site
-(an older build), it runs the same way, so that before and after compare.
+first frame drawn on a canvas that is shown (performance.now() when the
+first putImageData or drawImage onto a canvas in the document, displayed,
+has returned), the median of RUNS reloads each. Each is a returning visit,
+the common case: after a first visit and a few reloads, the page's service
+worker installed and in control (its files from its cache) and its
+workspace stored; the blank page has no worker and comes from its server
+(a reload revalidates it). Both are served by the same local server, one
+instance each, in one browser with the same flags. With a second site (an
+older build), it runs the same way, so that before and after compare.
 Also the storage's cost: how long a change stays unshown because it is being
 stored (one Add, and a Load of 10 000 icons), from the page's own figures;
 and a full redraw of the grid, key to screen (to compare builds).
@@ -30,11 +35,25 @@ BLANK = """<!doctype html><meta charset="utf-8"><title>blank</title>
 g.putImageData(new ImageData(new Uint8ClampedArray(640 * 480 * 4).fill(255), 640, 480), 0, 0);</script>
 """
 
-# Records when the first frame is put on any canvas, before the page's scripts run.
-FIRST_FRAME_HOOK = """(() => { const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function () {
-  if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now();
-  return put.apply(this, arguments); }; })();"""
+# Records when the first frame is on a canvas that is shown, before the page's
+# scripts run: a draw onto a canvas out of the document or not displayed
+# (a page's offscreen copy, a hidden canvas) is not yet the frame drawn.
+FIRST_FRAME_HOOK = """(() => { const proto = CanvasRenderingContext2D.prototype;
+for (const name of ['putImageData', 'drawImage']) {
+  const draw = proto[name];
+  proto[name] = function () {
+    const result = draw.apply(this, arguments);
+    if (window.firstFrameMs === undefined) {
+      const now = performance.now();
+      if (this.canvas.isConnected && this.canvas.getClientRects().length > 0) window.firstFrameMs = now;
+    }
+    return result; };
+} })();"""
+
+
+# Window sizes: the screen drawn at 3x and reduced to the 2.03x it is shown
+# at, and the screen shown at a whole 2x.
+VIEWPORTS = [(1300, 1030, "the screen shown at 2.03x (drawn at 3x)"), (1280, 1100, "the screen shown at a whole 2x")]
 
 
 def open_tab(tools, url):
@@ -130,17 +149,29 @@ def main():
         pages = [open_tab(tools, f"http://127.0.0.1:{s.server_address[1]}/index.html") for s in servers]
         for page in pages:
             first_frame(page, reload=False)  # the first visit: files, workspace and caches made
-            time.sleep(0.5)
-        times = [[] for _ in pages]
-        for _ in range(args.runs):
-            for i, page in enumerate(pages):
-                page.call("Page.bringToFront")
-                times[i].append(first_frame(page, reload=True))
-        blank = statistics.median(times[0])
-        for (name, _), samples in zip(sites, times):
-            median = statistics.median(samples)
-            print(f"{name:14} first frame {median:6.1f} ms (median of {args.runs}, "
-                  f"{min(samples):.1f}..{max(samples):.1f}), {median / blank:4.2f} x the blank canvas page")
+        for (_, directory), page in zip(sites, pages):
+            if os.path.exists(os.path.join(directory, "service_worker.js")):
+                # Asked for a second after the page has loaded; ready once installed and active.
+                page.evaluate("navigator.serviceWorker.ready.then(() => true)", await_promise=True)
+            for _ in range(3):
+                first_frame(page, reload=True)  # the worker in control, the browser's caches warm
+        controlled = [page.evaluate("!!navigator.serviceWorker.controller") for page in pages]
+        for width, height, what in VIEWPORTS:
+            for page in pages:
+                page.viewport(width, height)
+                first_frame(page, reload=True)
+            times = [[] for _ in pages]
+            for _ in range(args.runs):
+                for i, page in enumerate(pages):
+                    page.call("Page.bringToFront")
+                    times[i].append(first_frame(page, reload=True))
+            blank = statistics.median(times[0])
+            print(f"window {width}x{height}, {what}:")
+            for (name, _), samples in zip(sites, times):
+                median = statistics.median(samples)
+                print(f"  {name:14} first frame {median:6.1f} ms (median of {args.runs}, "
+                      f"{min(samples):.1f}..{max(samples):.1f}), {median / blank:4.2f} x the blank canvas page")
+        print("service worker in control: " + ", ".join(f"{n} {'yes' if c else 'no'}" for (n, _), c in zip(sites, controlled)))
         for name, page in zip([n for n, _ in sites][1:], pages[1:]):
             marks = page.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + m.startTime.toFixed(1))"
                                   " .concat(performance.getEntriesByType('resource').map(r => r.name.split('/').pop() + ' '"
