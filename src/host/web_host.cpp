@@ -130,12 +130,11 @@ int WebHost::presentIfDue(const Frame& frame) {
     // The first screen shows what start-up made (the new work file, a
     // recovery): until that is stored the storage still holds the run
     // before, from which the next start makes the same again, so it need not
-    // wait. Every later one shows what the user did, stored first. The next
-    // input waits for the store either way.
-    if (presents_ == 0)
-        web_store_soon();
-    else
-        storeChanges();
+    // wait, and is drawn before the store begins. Every later one shows what
+    // the user did, stored first. The next input waits for the store either
+    // way.
+    const bool first = presents_ == 0;
+    if (!first) storeChanges();
     TargetColours colours{};
     for (int i = 0; i < 16; ++i) {
         // Bytes R, G, B, A in memory, as ImageData wants them.
@@ -147,6 +146,7 @@ int WebHost::presentIfDue(const Frame& frame) {
     presentBlit({rgbaFrame, ScreenWidth, ScreenWidth, ScreenHeight}, {1, 0, 0}, frame.pixels, colours,
                 {false, 0, 0}, false);
     web_present(reinterpret_cast<const uint8_t*>(rgbaFrame));
+    if (first) web_store_soon();
     ++presents_;
     lastPresentMs_ = nowMs();
     shownValid_ = true;

@@ -149,11 +149,11 @@ TEST_F(WebHostTest, PageEventsOfItsOwn) {
 TEST_F(WebHostTest, StoresBeforeItShowsAndBeforeItTakesInput) {
     WebHost host;
     host.openDisplay();
-    // The first screen, start-up's, is shown while its changes are being
-    // stored; the first input is taken only once they are.
+    // The first screen, start-up's, is shown, then its changes are stored;
+    // the first input is taken only once they are.
     fake.unstored = true;
     host.wait(frame(1), -1);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"store soon", "present", "store", "sleep -1"}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"present", "store soon", "store", "sleep -1"}));
     fake.calls.clear();
     pixels[0] = 7;
     fake.nowMs += 100;
