@@ -71,6 +71,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(demo_pack ALL DEPENDS "${CMAKE_BINARY_DIR}/demo.pack")
 
-foreach(file index.html manifest.webmanifest service_worker.js)
+# index.html with web/page_early.js in its head, so that what the start
+# waits for begins before anything else is fetched.
+file(READ "${web_dir}/page_early.js" VEXILO_EARLY_SCRIPT)
+configure_file("${web_dir}/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${web_dir}/page_early.js")
+foreach(file manifest.webmanifest service_worker.js)
   configure_file("${web_dir}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
 endforeach()

@@ -5,21 +5,17 @@
 // keeps the files in Emscripten's in-memory file system; the hooks below
 // note which chunks a write touched and whether names changed, and store()
 // writes exactly those in one transaction, so IndexedDB always holds a state
-// the program was in, never half of one. Placed in front of vexilo.js.
+// the program was in, never half of one. The database is opened and read by
+// web/page_early.js, as the page begins. Placed in front of vexilo.js.
 'use strict';
 
 var vexiloStorage = (function () {
-    const DatabaseName = 'vexilo-workspace';
-    const DatabaseVersion = 1;
     const ChunkBytes = 64 * 901;
     // Where the page kept the workspace before, as whole files (Emscripten's
     // IDBFS): read once, on the first visit of this page, so nothing is lost.
     const OldDatabaseName = '/workspace';
 
-    const done = r => new Promise((resolve, reject) => {
-        r.onsuccess = () => resolve(r.result);
-        r.onerror = () => reject(r.error);
-    });
+    const done = vexiloEarly.done, openDatabase = vexiloEarly.openDatabase;
     const completed = tx => new Promise((resolve, reject) => {
         tx.oncomplete = () => resolve();
         tx.onerror = () => reject(tx.error);
@@ -28,36 +24,22 @@ var vexiloStorage = (function () {
     const chunkCount = size => Math.ceil(size / ChunkBytes);
     const fromChunk = (path, index) => IDBKeyRange.bound([path, index], [path, Infinity]);
 
-    function openDatabase(name, version, upgrade) {
-        return new Promise((resolve, reject) => {
-            const r = version ? indexedDB.open(name, version) : indexedDB.open(name);
-            r.onupgradeneeded = () => upgrade && upgrade(r.result);
-            r.onsuccess = () => resolve(r.result);
-            r.onerror = () => reject(r.error);
-            r.onblocked = () => reject(new Error('the storage is held by an older page'));
-        });
-    }
-
     // How many stores the database has seen: a read made before this page
     // held the workspace's lock is good if no store came between.
     const generationOf = db => done(db.transaction(['meta'], 'readonly').objectStore('meta').get('generation'))
         .then(g => g || 0);
 
-    // Every entry as {path, kind, mode, mtime, size, data | target}, and the generation.
-    async function readAll(db) {
-        const tx = db.transaction(['files', 'chunks', 'meta'], 'readonly');
-        const files = tx.objectStore('files'), chunks = tx.objectStore('chunks');
-        const [paths, metas, keys, values, generation] = await Promise.all([
-            done(files.getAllKeys()), done(files.getAll()), done(chunks.getAllKeys()), done(chunks.getAll()),
-            done(tx.objectStore('meta').get('generation'))]);
+    // Every entry as {path, kind, mode, mtime, size, data | target}, from
+    // the database's records (vexiloEarly.readRecords).
+    function entriesOf(records) {
         const parts = new Map();
-        keys.forEach((key, i) => {
+        records.keys.forEach((key, i) => {
             const path = key[0];
             if (!parts.has(path)) parts.set(path, []);
-            parts.get(path)[key[1]] = values[i];
+            parts.get(path)[key[1]] = records.values[i];
         });
-        const entries = paths.map((path, i) => {
-            const e = Object.assign({ path }, metas[i]);
+        return records.paths.map((path, i) => {
+            const e = Object.assign({ path }, records.metas[i]);
             if (e.kind === 'file') {
                 e.data = new Uint8Array(e.size);
                 (parts.get(path) || []).forEach((chunk, index) => {
@@ -66,7 +48,6 @@ var vexiloStorage = (function () {
             }
             return e;
         });
-        return { entries, generation: generation || 0 };
     }
 
     // The earlier page's workspace, or [] when there is none.
@@ -275,24 +256,21 @@ var vexiloStorage = (function () {
             stats,
             ChunkBytes,
 
-            // Opens the database and reads every entry: started with the
-            // page, while the program compiles, before the workspace's lock
-            // is held; confirm() then makes sure that nothing was stored
+            // The database's records, read as the page began, while the
+            // program compiles, perhaps before the workspace's lock was
+            // held; confirm() then makes sure that nothing was stored
             // meanwhile, or reads again.
             async load() {
-                db = await openDatabase(DatabaseName, DatabaseVersion, d => {
-                    d.createObjectStore('files');
-                    d.createObjectStore('chunks');
-                    d.createObjectStore('meta');
-                });
-                return readAll(db);
+                const records = await vexiloEarly.records;
+                db = await vexiloEarly.database;
+                return records;
             },
 
             async confirm(loaded) {
                 let read = loaded;
-                if ((await generationOf(db)) !== loaded.generation) read = await readAll(db);
+                if (!read.lockedBefore && (await generationOf(db)) !== read.generation) read = await vexiloEarly.readRecords(db);
                 generation = read.generation;
-                let all = read.entries;
+                let all = entriesOf(read);
                 if (all.length === 0) {
                     try {
                         all = await readOldDatabase();

@@ -11,6 +11,16 @@ const Files = ['./', 'index.html', 'vexilo.js', 'vexilo.wasm', 'favicon.png', 'i
                'manifest.webmanifest', 'demo.pack'];
 
 self.addEventListener('install', event => {
+    // Where the browser can, it takes the page's files from the cache
+    // itself, without starting this worker or running its handler: the
+    // page's start is not held up by the worker.
+    if (event.addRoutes) {
+        const scope = new URL(self.registration.scope).pathname;
+        event.waitUntil(event.addRoutes(Files.map(f => ({
+            condition: { urlPattern: new URLPattern({ pathname: scope + (f === './' ? '' : f) }), requestMethod: 'GET' },
+            source: { cacheName: Cache },
+        }))).catch(() => {}));
+    }
     event.waitUntil(caches.open(Cache).then(cache => cache.addAll(Files.map(f => new Request(f, { cache: 'reload' }))))
         .then(() => self.skipWaiting()));
 });

@@ -27,10 +27,9 @@ var vexiloPage = (function () {
     const $ = id => document.getElementById(id);
     const canvas = $('screen');
     const context = canvas.getContext('2d', { alpha: false });
-    const frame = document.createElement('canvas');  // the 640×480 screen as presented
-    frame.width = vexiloLayout.Width;
-    frame.height = vexiloLayout.Height;
-    const frameContext = frame.getContext('2d', { alpha: false, willReadFrequently: true });
+    const shown = new ImageData(vexiloLayout.Width, vexiloLayout.Height);  // the 640×480 screen as presented
+    let frame = null;  // shown, as a canvas to draw from at k times: made when first needed
+    let frameContext = null;
     const events = [];
     let running = false;
     let picture = vexiloLayout.picture(640, 480, 1);  // in CSS pixels of the stage
@@ -67,8 +66,14 @@ var vexiloPage = (function () {
     // canvas holds it at k times 640×480, drawn nearest-neighbour, and the
     // browser's smooth scaling makes the one reduction to the shown size, so
     // every screen pixel stays a crisp block at any size. The window's
-    // origin is put on a device pixel, so that the blocks are too.
+    // origin is put on a device pixel, so that the blocks are too. At a
+    // whole scale on whole device pixels (2×, 3× …) there is nothing to
+    // reduce: the canvas is the 640×480 screen itself, enlarged
+    // nearest-neighbour by the browser, the same blocks without drawing
+    // them. Nothing is sized before the program shows its screen: the
+    // page's first layout then costs the program's start nothing.
     function layout() {
+        if (!displayShown) return;
         const ratio = window.devicePixelRatio || 1;
         const stage = $('stage').getBoundingClientRect();
         stageOrigin = { x: Math.ceil(stage.left * ratio - 1e-6) / ratio, y: Math.ceil(stage.top * ratio - 1e-6) / ratio };
@@ -77,35 +82,75 @@ var vexiloPage = (function () {
         canvas.style.top = (stageOrigin.y - stage.top + picture.y) + 'px';
         canvas.style.width = picture.width + 'px';
         canvas.style.height = picture.height + 'px';
-        const width = picture.upscale * vexiloLayout.Width, height = picture.upscale * vexiloLayout.Height;
+        const whole = v => Math.abs(v - Math.round(v)) < 1e-6;
+        const enlarged = whole(picture.width * ratio / vexiloLayout.Width) && whole(picture.x * ratio) && whole(picture.y * ratio);
+        canvas.style.imageRendering = enlarged ? 'pixelated' : 'auto';
+        const k = enlarged ? 1 : picture.upscale;
+        const width = k * vexiloLayout.Width, height = k * vexiloLayout.Height;
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
-            redraw();
+            if (stats.presents > 0) redraw();
         }
-        makeCursor(ratio);
+        if (stats.presents > 0) updateCursor();
     }
+    let displayShown = false;
 
     function redraw() {
+        if (canvas.width === vexiloLayout.Width) {
+            context.putImageData(shown, 0, 0);
+            return;
+        }
+        if (!frame) {
+            frame = document.createElement('canvas');
+            frame.width = vexiloLayout.Width;
+            frame.height = vexiloLayout.Height;
+            frameContext = frame.getContext('2d', { alpha: false });
+        }
+        frameContext.putImageData(shown, 0, 0);
         context.imageSmoothingEnabled = false;
         context.drawImage(frame, 0, 0, canvas.width, canvas.height);
     }
 
     function present(rgba) {
-        frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 640, 480), 0, 0);
+        shown.data.set(rgba);
         redraw();
         ++stats.presents;
         if (!stats.firstPresentMs) {
             stats.firstPresentMs = performance.now();
             performance.mark('vexilo: first frame');
+            setTimeout(updateCursor);  // after the frame: the arrow is not needed for it
         }
         showTouchColour();
         if (afterPresent) afterPresent();
     }
     let afterPresent = null;
 
+    // The colour of screen pixel (x, y) as shown: [r, g, b].
+    function shownPixel(x, y) {
+        const i = 4 * (y * vexiloLayout.Width + x);
+        return [shown.data[i], shown.data[i + 1], shown.data[i + 2]];
+    }
+
+    // The shown screen as a 640×480 canvas, for anyone who wants to read it.
+    function shownCanvas() {
+        const c = document.createElement('canvas');
+        c.width = vexiloLayout.Width;
+        c.height = vexiloLayout.Height;
+        c.getContext('2d').putImageData(shown, 0, 0);
+        return c;
+    }
+
     // The program's arrow at the picture's scale, as a CSS cursor: drawn at
     // the whole scale above it, then reduced as the picture is.
+    let cursorMadeFor = '';  // the rows, the picture's width and the ratio it was made for
+    function updateCursor() {
+        const ratio = window.devicePixelRatio || 1;
+        const madeFor = `${cursorRows.join('/')} ${picture.width} ${ratio}`;
+        if (madeFor !== cursorMadeFor) makeCursor(ratio);
+        cursorMadeFor = madeFor;
+    }
+
     function makeCursor(ratio) {
         if (cursorRows.length === 0) return;
         const scale = picture.width * ratio / vexiloLayout.Width;  // device pixels per screen pixel
@@ -137,7 +182,7 @@ var vexiloPage = (function () {
     function setCursorShape(rows) {
         performance.mark('vexilo: host');
         cursorRows = rows.split('\n').filter(r => r.length > 0);
-        layout();
+        if (stats.presents > 0) updateCursor();
     }
 
     function showCursor(visible) {
@@ -148,6 +193,7 @@ var vexiloPage = (function () {
     function showDisplay(open) {
         if (open && !stats.started) performance.mark('vexilo: display');
         document.body.classList.toggle('graphics', open);
+        displayShown = open;
         // The program's title belongs to its screen; without it the tab is the page's.
         document.title = open ? programTitle : pageTitle;
         if (open) {
@@ -381,7 +427,7 @@ var vexiloPage = (function () {
             return;
         }
         const [x, y] = touchButton === 2 ? marks.right : marks.left;
-        const d = frameContext.getImageData(x, y, 1, 1).data;
+        const d = shownPixel(x, y);
         swatch.style.background = `rgb(${d[0]}, ${d[1]}, ${d[2]})`;
     }
 
@@ -398,7 +444,7 @@ var vexiloPage = (function () {
     function editorShown(marks) {
         const colours = shownColours();
         return marks.swatches.every(([x, y], slot) => {
-            const d = frameContext.getImageData(x, y, 1, 1).data;
+            const d = shownPixel(x, y);
             return d[0] === colours[slot * 3] && d[1] === colours[slot * 3 + 1] && d[2] === colours[slot * 3 + 2];
         });
     }
@@ -449,11 +495,11 @@ var vexiloPage = (function () {
     let releaseLock = null;
 
     // One tab at a time has the workspace: the lock is asked for first thing
-    // (index.html), and the stored files are read while the program
+    // (web/page_early.js), and the stored files are read while the program
     // compiles. A second tab says why it does not start, and never starts by
     // itself: a reload of the first would hand the workspace to a tab in the
     // background.
-    const lockHeld = (window.vexiloLock || Promise.resolve(undefined)).then(release => {
+    const lockHeld = vexiloEarly.lock.then(release => {
         if (release === undefined) {
             note('This browser cannot lock the workspace: keep Vexilo open in one tab only.');
         } else if (release === null) {
@@ -760,10 +806,16 @@ var vexiloPage = (function () {
     return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, tone, setTitle, ended, expectText,
              workspace, stats, print, printError, wheelCounter, nameProblem, storage,
              layout: () => Object.assign({ ratio: window.devicePixelRatio || 1 }, picture),
-             frame: () => frame, onNextPresent: f => { afterPresent = () => { afterPresent = null; f(); }; },
+             frame: shownCanvas, onNextPresent: f => { afterPresent = () => { afterPresent = null; f(); }; },
              setTouchButton };
 })();
 
+// The program as the page's head began compiling it (web/page_early.js).
+Module['instantiateWasm'] = (imports, receive) => {
+    vexiloEarly.wasm.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+        .catch(err => vexiloPage.ended(70, 'the program could not be started: ' + (err && err.message || err)));
+    return {};
+};
 Module['onRuntimeInitialized'] = () => performance.mark('vexilo: compiled');
 Module['print'] = text => vexiloPage.print(text);
 Module['printErr'] = text => vexiloPage.printError(text);
