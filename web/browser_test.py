@@ -43,6 +43,7 @@ import functools
 import http.server
 import io
 import json
+import math
 import os
 import shutil
 import struct
@@ -601,7 +602,8 @@ def check_recovery_only_when_unsaved(page):
     print(f"saved: no recovery file over three reloads; unsaved: {new[0]}, the note says {note!r}")
 
 
-VIEWPORTS = [(1366, 768), (1024, 600), (780, 437), (390, 844), (844, 390), (1920, 1080)]
+# The last two give whole scales (1, 2 and 4 device pixels a screen pixel).
+VIEWPORTS = [(1366, 768), (1024, 600), (780, 437), (390, 844), (844, 390), (1920, 1080), (1280, 1100), (640, 640)]
 EDGE_CELLS = [(0, 0), (20, 0), (0, 12), (20, 12), (10, 6)]
 
 
@@ -678,21 +680,62 @@ def check_viewports(page):
                 failures.append(f"{name}: the screen at ({left:.1f}, {top:.1f}) {w:.1f}x{h:.1f} leaves the window")
             if w * h < 0.9 * largest:
                 failures.append(f"{name}: the screen uses {100 * w * h / largest:.0f} % of the largest 4:3 area")
-            # Sharp: the backing store is the frame at k times, nearest-neighbour.
+            # Sharp: the backing store is the frame at k times, nearest-neighbour;
+            # at a whole scale the frame itself, enlarged by whole blocks.
             k = page.evaluate("vexiloPage.layout().upscale")
             shown_k = page.evaluate("document.getElementById('screen').width / 640")
-            if k < w * ratio / 640 - 1e-9 or shown_k != k:
-                failures.append(f"{name}: drawn at {shown_k}x, below the shown {w * ratio / 640:.2f}x")
+            scale = w * ratio / 640
+            if abs(scale - round(scale)) < 1e-6:
+                failures += blocks_unlike_frame(page, name, left, top, round(scale), ratio)
+            elif k < scale - 1e-9 or shown_k != k:
+                failures.append(f"{name}: drawn at {shown_k}x, below the shown {scale:.2f}x")
             for column, row in EDGE_CELLS:
                 for x, y in ((1 + 30 * column, 1 + 30 * row), (30 + 30 * column, 30 + 30 * row)):
                     page.click(x, y)
                     got = selected_cell(page)
                     if got != [(column, row)]:
                         failures.append(f"{name}: a click on pixel ({x}, {y}) selected {got}, not {(column, row)}")
+            drawn = f"the frame in whole blocks of {round(scale)}" if shown_k == 1 and scale > 1 + 1e-6 else f"drawn at {shown_k:g}x"
             print(f"window {name}: screen {w:.0f}x{h:.0f} at ({left:.1f}, {top:.1f}), "
-                  f"{100 * w * h / largest:.0f} % of the largest 4:3 area, drawn at {k}x")
+                  f"{100 * w * h / largest:.0f} % of the largest 4:3 area, {drawn}")
     page.viewport(1300, 1030)
     check(not failures, "window sizes: " + "; ".join(failures[:12]))
+
+
+def blocks_unlike_frame(page, name, left, top, scale, ratio):
+    """At a whole scale: each screen pixel is a scale × scale block of device
+    pixels of exactly its colour, as the browser shows it (a screenshot of
+    regions with cell edges: the grid's corners and its middle). Where the
+    picture lies on a half CSS pixel the browser may place it a device pixel
+    off: the blocks are looked for there too, the same offset for every
+    region."""
+    frame = page.frame()
+    size = 40  # screen pixels a side
+    shots = []
+    for sx, sy in ((0, 0), (600, 440), (300, 200)):
+        x, y = left + sx * scale / ratio, top + sy * scale / ratio
+        x0, y0 = max(0, math.floor(x) - 1), max(0, math.floor(y) - 1)
+        shot = page.call("Page.captureScreenshot", format="png", clip={
+            "x": x0, "y": y0, "width": size * scale / ratio + 3, "height": size * scale / ratio + 3, "scale": 1})
+        (width, height), bpp, pixels = read_png(base64.b64decode(shot["data"]))
+        shots.append((sx, sy, round((x - x0) * ratio), round((y - y0) * ratio), width, height, bpp, pixels))
+
+    def unlike(offset_x, offset_y):
+        for sx, sy, dx, dy, width, height, bpp, pixels in shots:
+            dx, dy = dx + offset_x, dy + offset_y
+            if width < dx + size * scale or height < dy + size * scale:
+                return f"a screenshot of {width}x{height} for {size * scale} device pixels"
+            for row in range(size * scale):
+                at = ((dy + row) * width + dx) * bpp
+                got = bytes(b for i, b in enumerate(pixels[at:at + size * scale * bpp]) if bpp == 3 or i % 4 != 3)
+                start = 3 * ((sy + row // scale) * WIDTH + sx)
+                if got != b"".join(frame[start + 3 * i:start + 3 * i + 3] * scale for i in range(size)):
+                    return (f"at {scale} device pixels a screen pixel, screen row {sy + row // scale} near x {sx} "
+                            "is not whole blocks of the frame's colours")
+        return None
+
+    found = [unlike(ox, oy) for oy in (0, -1, 1) for ox in (0, -1, 1)]
+    return [] if None in found else [f"{name}: {found[0]}"]
 
 
 def touch(page, kind, points):
