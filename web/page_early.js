@@ -53,6 +53,10 @@ var vexiloEarly = (function () {
     const database = openDatabase(DatabaseName, DatabaseVersion, d => Stores.forEach(s => d.createObjectStore(s)));
     const records = database.then(readRecords);
     records.then(() => performance.mark('vexilo: records'), () => {});
+    // How many stores the database has seen, read once the lock is held:
+    // records read before that are good if this is still their number.
+    const generationLocked = Promise.all([lock, database]).then(both => both[0] === null ? null :
+        done(both[1].transaction(['meta'], 'readonly').objectStore('meta').get('generation')).then(g => g || 0));
     // The program's compiled module; a server that does not say
     // application/wasm gets the slower way.
     const wasm = WebAssembly.compileStreaming(fetch('vexilo.wasm', { credentials: 'same-origin' }))
@@ -60,7 +64,7 @@ var vexiloEarly = (function () {
             .then(bytes => WebAssembly.compile(bytes)));
     wasm.then(() => performance.mark('vexilo: wasm compiled'), () => {});
     // Their failures are told where they are used.
-    for (const p of [records, wasm]) p.catch(() => {});
+    for (const p of [records, generationLocked, wasm]) p.catch(() => {});
 
-    return { lock, database, records, wasm, openDatabase, readRecords, done };
+    return { lock, database, records, generationLocked, wasm, openDatabase, readRecords, done };
 })();

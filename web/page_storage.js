@@ -24,10 +24,6 @@ var vexiloStorage = (function () {
     const chunkCount = size => Math.ceil(size / ChunkBytes);
     const fromChunk = (path, index) => IDBKeyRange.bound([path, index], [path, Infinity]);
 
-    // How many stores the database has seen: a read made before this page
-    // held the workspace's lock is good if no store came between.
-    const generationOf = db => done(db.transaction(['meta'], 'readonly').objectStore('meta').get('generation'))
-        .then(g => g || 0);
 
     // Every entry as {path, kind, mode, mtime, size, data | target}, from
     // the database's records (vexiloEarly.readRecords).
@@ -268,7 +264,8 @@ var vexiloStorage = (function () {
 
             async confirm(loaded) {
                 let read = loaded;
-                if (!read.lockedBefore && (await generationOf(db)) !== read.generation) read = await vexiloEarly.readRecords(db);
+                if (!read.lockedBefore && (await vexiloEarly.generationLocked) !== read.generation)
+                    read = await vexiloEarly.readRecords(db);
                 generation = read.generation;
                 let all = entriesOf(read);
                 if (all.length === 0) {
