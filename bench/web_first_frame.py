@@ -12,7 +12,10 @@ instance each, in one browser with the same flags. With a second site (an
 older build), it runs the same way, so that before and after compare.
 Also the storage's cost: how long a change stays unshown because it is being
 stored (one Add, and a Load of 10 000 icons), from the page's own figures;
-and a full redraw of the grid, key to screen (to compare builds).
+and a full redraw of the grid, key to screen (to compare builds). A third
+page, "stored, blank", opens and reads an IndexedDB database of the
+workspace's form and size before it puts its blank frame: the least that a
+page which shows only what it has stored must wait for.
 
 usage: bench/web_first_frame.py [--runs N] SITE_DIR [OLD_SITE_DIR]
 Prints one line per page and the ratio to the blank page; the goal is 2.
@@ -33,6 +36,32 @@ BLANK = """<!doctype html><meta charset="utf-8"><title>blank</title>
 <canvas id="c" width="640" height="480"></canvas>
 <script>const g = document.getElementById('c').getContext('2d');
 g.putImageData(new ImageData(new Uint8ClampedArray(640 * 480 * 4).fill(255), 640, 480), 0, 0);</script>
+"""
+
+# The least a page with a stored workspace does before its first frame:
+# IndexedDB opened and read (a database of the workspace's form and about the
+# demo workspace's size, written on the first visit), then the frame put.
+STORED = """<!doctype html><meta charset="utf-8"><title>stored</title>
+<canvas id="c" width="640" height="480"></canvas>
+<script>const done = r => new Promise(resolve => { r.onsuccess = () => resolve(r.result); });
+const open = indexedDB.open('reference', 1);
+open.onupgradeneeded = () => ['files', 'chunks', 'meta'].forEach(s => open.result.createObjectStore(s));
+done(open).then(db => {
+  const tx = db.transaction(['files', 'chunks', 'meta'], 'readonly');
+  const files = tx.objectStore('files'), chunks = tx.objectStore('chunks');
+  return Promise.all([done(files.getAllKeys()), done(files.getAll()), done(chunks.getAllKeys()), done(chunks.getAll()),
+                      done(tx.objectStore('meta').get('generation'))]).then(all => {
+    const g = document.getElementById('c').getContext('2d');
+    g.putImageData(new ImageData(new Uint8ClampedArray(640 * 480 * 4).fill(255), 640, 480), 0, 0);
+    if (all[0].length > 0) return;
+    const w = db.transaction(['files', 'chunks', 'meta'], 'readwrite');
+    for (let i = 0; i < 8; ++i) {
+      w.objectStore('files').put({ kind: 'file', mode: 33206, mtime: 0, size: 12500 }, '/workspace/F' + i);
+      w.objectStore('chunks').put(new Uint8Array(12500), ['/workspace/F' + i, 0]);
+    }
+    w.objectStore('meta').put(1, 'generation');
+  });
+});</script>
 """
 
 # Records when the first frame is on a canvas that is shown, before the page's
@@ -138,7 +167,11 @@ def main():
     os.mkdir(blank_dir)
     with open(os.path.join(blank_dir, "index.html"), "w") as f:
         f.write(BLANK)
-    sites = [("blank canvas", blank_dir), ("Vexilo", os.path.abspath(args.site))]
+    stored_dir = os.path.join(scratch, "stored")
+    os.mkdir(stored_dir)
+    with open(os.path.join(stored_dir, "index.html"), "w") as f:
+        f.write(STORED)
+    sites = [("blank canvas", blank_dir), ("stored, blank", stored_dir), ("Vexilo", os.path.abspath(args.site))]
     if args.old_site:
         sites.append(("Vexilo before", os.path.abspath(args.old_site)))
     servers = [bt.start_server(d) for _, d in sites]
@@ -172,15 +205,15 @@ def main():
                 print(f"  {name:14} first frame {median:6.1f} ms (median of {args.runs}, "
                       f"{min(samples):.1f}..{max(samples):.1f}), {median / blank:4.2f} x the blank canvas page")
         print("service worker in control: " + ", ".join(f"{n} {'yes' if c else 'no'}" for (n, _), c in zip(sites, controlled)))
-        for name, page in zip([n for n, _ in sites][1:], pages[1:]):
+        for name, page in zip([n for n, _ in sites][2:], pages[2:]):
             marks = page.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + m.startTime.toFixed(1))"
                                   " .concat(performance.getEntriesByType('resource').map(r => r.name.split('/').pop() + ' '"
                                   " + r.startTime.toFixed(1) + '..' + r.responseEnd.toFixed(1)))"
                                   " .concat(['first frame ' + window.firstFrameMs.toFixed(1)])")
             print(f"{name}'s last start: " + "; ".join(marks))
-        pages[1].call("Page.bringToFront")
-        print(f"a grid of 273 icons redrawn, key to screen: {redraw_ms(pages[1]):.1f} ms (median of 24)")
-        costs = store_costs(pages[1])
+        pages[2].call("Page.bringToFront")
+        print(f"a grid of 273 icons redrawn, key to screen: {redraw_ms(pages[2]):.1f} ms (median of 24)")
+        costs = store_costs(pages[2])
         if costs:
             add, load, stores = costs
             print(f"storing a change before it shows: one Add {add:.1f} ms; a Load of 10 000 icons "
