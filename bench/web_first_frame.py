@@ -97,6 +97,18 @@ def open_tab(tools, url):
     return page
 
 
+# Where the page's start goes, from its own marks (a build that has them):
+# its first script, the workspace read, the lock held and the read
+# confirmed, the program's screen shown, and its first frame drawn.
+PHASES = [("first script", "vexilo: page"), ("workspace read", "vexilo: records"),
+          ("lock held, read confirmed", "vexilo: storage read"), ("screen shown", "vexilo: display")]
+
+
+def phases(page):
+    marks = page.evaluate("Object.fromEntries(performance.getEntriesByType('mark').map(m => [m.name, m.startTime]))")
+    return [marks.get(mark) for _, mark in PHASES]
+
+
 def first_frame(page, reload):
     if reload:
         page.evaluate("window.oldDocument = true")
@@ -194,16 +206,23 @@ def main():
                 page.viewport(width, height)
                 first_frame(page, reload=True)
             times = [[] for _ in pages]
+            steps = [[] for _ in pages]
             for _ in range(args.runs):
                 for i, page in enumerate(pages):
                     page.call("Page.bringToFront")
                     times[i].append(first_frame(page, reload=True))
+                    steps[i].append(phases(page))
             blank = statistics.median(times[0])
             print(f"window {width}x{height}, {what}:")
             for (name, _), samples in zip(sites, times):
                 median = statistics.median(samples)
                 print(f"  {name:14} first frame {median:6.1f} ms (median of {args.runs}, "
                       f"{min(samples):.1f}..{max(samples):.1f}), {median / blank:4.2f} x the blank canvas page")
+            for (name, _), runs in zip(sites, steps):
+                if runs and all(v is not None for v in runs[0]):
+                    at = [statistics.median(run[j] for run in runs) for j in range(len(PHASES))]
+                    print(f"  {name}'s start, medians: " + "; ".join(f"{what} {t:.1f}" for (what, _), t in zip(PHASES, at))
+                          + f"; frame drawn {statistics.median(times[sites.index((name, _))]):.1f} ms")
         print("service worker in control: " + ", ".join(f"{n} {'yes' if c else 'no'}" for (n, _), c in zip(sites, controlled)))
         for name, page in zip([n for n, _ in sites][2:], pages[2:]):
             marks = page.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + m.startTime.toFixed(1))"
