@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/editing_ops.h"
+#include "editor/editor_commands.h"
 #include "editor/undo_history.h"
 #include "library/icon_record.h"
 #include "ui/graph/graph.h"
@@ -59,11 +60,11 @@ BENCHMARK(BM_UndoRedoStroke30)->Unit(benchmark::kMicrosecond);
 
 // One undo and one redo of a whole-picture step: a fill (a kept picture,
 // nearly every cell redrawn both ways) and a rotation (no kept picture).
-void undoRedoPicture(benchmark::State& state, PictureOp op) {
+void undoRedoPicture(benchmark::State& state, int op) {
     setUpScreen();
     redrawEditorGrid();
     clearUndoHistory();
-    pictureStep(op, 14);
+    commandStep(op, 14);
     redrawEditorGrid();
     for (auto _ : state) {
         undoStep();
@@ -71,8 +72,8 @@ void undoRedoPicture(benchmark::State& state, PictureOp op) {
         benchmark::ClobberMemory();
     }
 }
-void BM_UndoRedoFill(benchmark::State& state) { undoRedoPicture(state, PictureOp::Fill); }
-void BM_UndoRedoRotate(benchmark::State& state) { undoRedoPicture(state, PictureOp::Rotate); }
+void BM_UndoRedoFill(benchmark::State& state) { undoRedoPicture(state, commandRow("Flood fill to current color")); }
+void BM_UndoRedoRotate(benchmark::State& state) { undoRedoPicture(state, commandRow("Rotate 90 degrees")); }
 BENCHMARK(BM_UndoRedoFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoRotate)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,10 @@
+// The editor's loops: the outer one redraws the grid, the input loop
+// waits for a button and hands each button's reading to the grid, the
+// palette or the command table.
 #include "editor/editor.h"
 
 #include "editor/editing_ops.h"
+#include "editor/editor_commands.h"
 #include "editor/editor_layout.h"
 #include "editor/editor_screen.h"
 #include "editor/undo_history.h"
@@ -20,15 +24,14 @@
 namespace vexilo {
 namespace {
 
-// The outcome of one pass of the input loop.
-enum EditorCommand : uint8_t { EditNone = 0, EditSave = 4, EditAbort = 5, EditRedraw = 7 };
-
-enum class Target : uint8_t { None, Grid, Palette, Save, Abort, Fill, FlipV, FlipH, Rotate, Dot };
+enum class Target : uint8_t { None, Grid, Palette, Command };
 
 struct Hit {
     Target target;
-    int x, y;  // grid cell 1..30, or x = palette slot 0..16
+    int x, y;  // grid cell 1..30, or x = palette slot 0..16, or x = the command's row
 };
+
+constexpr int NoRow = -1;
 
 // The dispatch rectangles in their order; the cell or slot comes from the
 // same reading, so it always belongs to the rectangle hit.
@@ -38,10 +41,8 @@ Hit hitAt(MousePoint p) {
         return {Target::Grid, c.x, c.y};
     }
     if (pointInRect(p, PaletteArea)) return {Target::Palette, swatchAt(p), 0};
-    constexpr Target Commands[CommandButtons] = {Target::Save,  Target::Abort,  Target::Fill, Target::FlipV,
-                                                 Target::FlipH, Target::Rotate, Target::Dot};
     for (int k = 0; k < CommandButtons; ++k)
-        if (pointInRect(p, commandButtonRect(k))) return {Commands[k], 0, 0};
+        if (pointInRect(p, EditorCommands[k].button)) return {Target::Command, k, 0};
     return {Target::None, 0, 0};
 }
 
@@ -56,21 +57,21 @@ struct ButtonControl {
     uint8_t colour;
     int boxTop;
     Typematic repeat;
-    Target heldOn;
+    int heldOn;  // the command row it is held on, or NoRow
 
     void release() {
         repeat.reset();
-        heldOn = Target::None;
+        heldOn = NoRow;
     }
-    bool wouldRepeat(Target t) const {
-        if (t != heldOn) return true;
+    bool wouldRepeat(int row) const {
+        if (row != heldOn) return true;
         Typematic probe = repeat;
         return probe.due(true);
     }
-    bool commandDue(Target t) {
-        if (t != heldOn) {
+    bool commandDue(int row) {
+        if (row != heldOn) {
             repeat.reset();
-            heldOn = t;
+            heldOn = row;
         }
         return repeat.due(true);
     }
@@ -78,8 +79,8 @@ struct ButtonControl {
 
 // What one editing session keeps; each entry starts from a fresh one.
 struct EditorState {
-    ButtonControl right{2, false, 6, RightBoxTop, {}, Target::None};
-    ButtonControl left{1, true, 1, LeftBoxTop, {}, Target::None};
+    ButtonControl right{2, false, 6, RightBoxTop, {}, NoRow};
+    ButtonControl left{1, true, 1, LeftBoxTop, {}, NoRow};
     uint16_t pressed = 0;  // the buttons that went down at the reading this pass acts on
     unsigned keysBefore = 0;  // codes typed before the editor began: the main screen's
     uint8_t command = EditNone;
@@ -88,8 +89,6 @@ struct EditorState {
 };
 
 EditorState state;
-
-bool isCommand(Target t) { return t != Target::None && t != Target::Grid && t != Target::Palette; }
 
 // The only keys the editor takes: Ctrl+Z undoes; Ctrl+Y redoes, and so
 // does Ctrl+Shift+Z, which the hosts queue as Ctrl+Y's code.
@@ -132,12 +131,11 @@ bool passWouldAct(uint16_t buttons, const Hit& hit) {
     }
     case Target::Palette:
         return (right && hit.x != state.right.colour) || (left && hit.x != state.left.colour);
-    case Target::Save:
-    case Target::Abort:
-        return false;
-    default:
-        return (right && state.right.wouldRepeat(hit.target)) || (left && state.left.wouldRepeat(hit.target));
+    case Target::Command:
+        if (endsEditor(EditorCommands[hit.x])) return false;
+        return (right && state.right.wouldRepeat(hit.x)) || (left && state.left.wouldRepeat(hit.x));
     }
+    return false;
 }
 
 // Shows the cursor until a button press, or a held button that has
@@ -167,8 +165,8 @@ void waitForAction() {
 // the pass's reading, whatever came since.
 void handleButton(ButtonControl& b) {
     const Hit hit = hitAt(mousePosition());
-    if (isCommand(hit.target)) {
-        if (!b.commandDue(hit.target)) return;
+    if (hit.target == Target::Command) {
+        if (!b.commandDue(hit.x)) return;
     } else {
         b.release();
     }
@@ -189,31 +187,16 @@ void handleButton(ButtonControl& b) {
         SetColor(White);
         drawColourBox(b.boxTop, b.colour);
         break;
-    case Target::Save:
-        if (b.isLeft && (state.pressed & b.bit)) state.command = EditSave;
+    case Target::Command: {
+        const EditorCommandRow& c = EditorCommands[hit.x];
+        if (endsEditor(c)) {
+            if (b.isLeft && (state.pressed & b.bit)) state.command = c.after;
+            break;
+        }
+        commandStep(hit.x, b.colour);
+        if (c.after != EditNone) state.command = c.after;
         break;
-    case Target::Abort:
-        if (b.isLeft && (state.pressed & b.bit)) state.command = EditAbort;
-        break;
-    case Target::Fill:
-        pictureStep(PictureOp::Fill, b.colour);
-        state.command = EditRedraw;
-        break;
-    case Target::FlipV:
-        pictureStep(PictureOp::FlipVertical, 0);
-        state.command = EditRedraw;
-        break;
-    case Target::FlipH:
-        pictureStep(PictureOp::FlipHorizontal, 0);
-        state.command = EditRedraw;
-        break;
-    case Target::Rotate:
-        pictureStep(PictureOp::Rotate, 0);
-        state.command = EditRedraw;
-        break;
-    case Target::Dot:
-        randomDotStep(b.colour);
-        break;
+    }
     }
 }
 

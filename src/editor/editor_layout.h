@@ -41,16 +41,11 @@ constexpr int swatchAt(MousePoint p) { return (p.x - 5) / 25; }
 inline constexpr int HeadingX = 410, HeadingY = 45, HeadingUnderlineY = 55;
 inline constexpr std::string_view Heading = "Icon Editor Commands";
 
-// The command column, top to bottom: only the small button reacts, not
-// its label.
-inline constexpr int CommandButtons = 7;
+// The command column, top to bottom (the commands themselves are the rows
+// of editor_commands.h): only the small button reacts, not its label.
 constexpr Rect commandButtonRect(int k) { return {400, 67 + 10 * k, 410, 75 + 10 * k}; }
 inline constexpr int CommandLabelX = 420;
 constexpr int commandLabelY(int k) { return 65 + 10 * k; }
-inline constexpr std::string_view CommandLabels[CommandButtons] = {
-    "Save changes and exit",   "Abort changes and exit", "Flood fill to current color",
-    "Flip on vertical axis",   "Flip on horizontal axis", "Rotate 90 degrees",
-    "Random dot in current color"};
 
 // The two boxes showing each button's colour, under their labels.
 inline constexpr int LeftBoxTop = 200;

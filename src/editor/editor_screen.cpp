@@ -1,6 +1,7 @@
 #include "editor/editor_screen.h"
 
 #include "dos/short_string.h"
+#include "editor/editor_commands.h"
 #include "library/icon_record.h"
 #include "ui/colour_map.h"
 #include "ui/graph/graph.h"
@@ -15,8 +16,8 @@ void drawEditorLayout() {
     Line(HeadingX, HeadingUnderlineY, HeadingX + TextWidth(Heading), HeadingUnderlineY);
 
     SetColor(colourMap[15]);
-    for (int k = 0; k < CommandButtons; ++k) OutTextXY(CommandLabelX, commandLabelY(k), CommandLabels[k]);
-    for (int k = 0; k < CommandButtons; ++k) drawButton(commandButtonRect(k), 7);
+    for (int k = 0; k < CommandButtons; ++k) OutTextXY(CommandLabelX, commandLabelY(k), EditorCommands[k].label);
+    for (const EditorCommandRow& c : EditorCommands) drawButton(c.button, 7);
 
     for (int k = 0; k < ClearPixel; ++k) drawButton(swatchRect(k), static_cast<uint8_t>(k));
     const Rect clearSwatch = swatchRect(ClearPixel);

@@ -1,17 +1,20 @@
 #include "editor/undo_history.h"
 
 #include "editor/editing_ops.h"
+#include "editor/editor_commands.h"
 #include "library/icon_record.h"
 
 namespace vexilo {
 namespace {
 
 // A step in the ring: kind, total length (2 bytes), what it changed, and
-// the total length again, so that the ring can be walked both ways.
-//   Stroke, Dot: per cell x, y, value before, value after
-//   Fill:        the slot, then the 900-byte picture before
-//   flips, Rotate: nothing; each is undone by its own inverse
-enum Kind : uint8_t { Stroke = 1, Dot, Fill, FlipV, FlipH, Rotate };
+// the total length again, so that the ring can be walked both ways. The
+// kind is the command's row in EditorCommands, or StrokeKind.
+//   stroke, UndoBy::Cells: per cell x, y, value before, value after
+//   UndoBy::Picture:       the slot, then the 900-byte picture before
+//   UndoBy::Inverse:       nothing
+constexpr uint8_t StrokeKind = 0xFF;
+static_assert(CommandButtons < StrokeKind);
 
 constexpr std::size_t HeadBytes = 3;
 constexpr std::size_t TailBytes = 2;
@@ -42,7 +45,7 @@ void putLength(uint64_t pos, std::size_t length) {
 
 // Room for a step of length bytes at current: the redo steps go, then as
 // many of the oldest as needed. Returns where its payload starts.
-uint64_t beginStep(Kind kind, std::size_t length) {
+uint64_t beginStep(uint8_t kind, std::size_t length) {
     newest = current;
     while (UndoBudgetBytes - (current - oldest) < length) oldest += lengthAt(oldest + 1);
     at(current) = kind;
@@ -86,33 +89,29 @@ void redrawChangedSince(const IconImage& before) {
             if (before.at(x, y) != recordBuffer.pixels.at(x, y)) updateEditorCell(x, y);
 }
 
-void applyPicture(Kind kind, uint64_t payload, bool undo) {
+void applyCommand(const EditorCommandRow& c, uint64_t payload, bool undo) {
     beforeScratch = recordBuffer.pixels;
-    switch (kind) {
-    case Fill:
+    switch (c.undo) {
+    case UndoBy::Picture:
         if (undo) {
             for (int i = 0; i < IconBytes; ++i) recordBuffer.pixels.bytes[i] = at(payload + 1 + i);
         } else {
-            fillPicture(at(payload));
+            c.run(at(payload));
         }
         break;
-    case FlipV: flipVertical(); break;
-    case FlipH: flipHorizontal(); break;
-    case Rotate:
-        // A quarter turn back is three more forward.
-        for (int turns = undo ? 3 : 1; turns > 0; --turns) rotatePicture();
-        break;
-    default: break;
+    case UndoBy::Inverse: (undo ? c.inverse : c.run)(0); break;
+    case UndoBy::Cells:
+    case UndoBy::NoStep: break;
     }
     redrawChangedSince(beforeScratch);
 }
 
 void apply(uint64_t start, bool undo) {
-    const Kind kind = static_cast<Kind>(at(start));
-    if (kind == Stroke || kind == Dot)
+    const uint8_t kind = at(start);
+    if (kind == StrokeKind || EditorCommands[kind].undo == UndoBy::Cells)
         applyCells(start, lengthAt(start + 1), undo);
     else
-        applyPicture(kind, start + HeadBytes, undo);
+        applyCommand(EditorCommands[kind], start + HeadBytes, undo);
 }
 
 }  // namespace
@@ -146,7 +145,7 @@ void endStroke() {
     strokeCount = 0;
     if (changed == 0) return;
     const std::size_t length = cellStepLength(changed);
-    uint64_t pos = beginStep(Stroke, length);
+    uint64_t pos = beginStep(StrokeKind, length);
     for (int i = 0; i < changed; ++i) {
         const StrokeCell& c = strokeCells[i];
         putCell(pos, c.x, c.y, c.before, recordBuffer.pixels.at(c.x, c.y));
@@ -154,42 +153,45 @@ void endStroke() {
     finishStep(length);
 }
 
-void pictureStep(PictureOp op, uint8_t slot) {
+void commandStep(int row, uint8_t slot) {
+    const EditorCommandRow& c = EditorCommands[row];
+    if (c.undo == UndoBy::NoStep) return;
     endStroke();
-    switch (op) {
-    case PictureOp::Fill: {
+    const uint8_t kind = static_cast<uint8_t>(row);
+    switch (c.undo) {
+    case UndoBy::Inverse: {
+        const std::size_t length = HeadBytes + TailBytes;
+        beginStep(kind, length);
+        finishStep(length);
+        c.run(slot);
+        break;
+    }
+    case UndoBy::Picture: {
         const std::size_t length = HeadBytes + 1 + IconBytes + TailBytes;
-        uint64_t pos = beginStep(Fill, length);
+        uint64_t pos = beginStep(kind, length);
         at(pos++) = slot;
         for (uint8_t v : recordBuffer.pixels.bytes) at(pos++) = v;
         finishStep(length);
-        fillPicture(slot);
-        return;
-    }
-    case PictureOp::FlipVertical:
-        beginStep(FlipV, HeadBytes + TailBytes);
-        flipVertical();
-        break;
-    case PictureOp::FlipHorizontal:
-        beginStep(FlipH, HeadBytes + TailBytes);
-        flipHorizontal();
-        break;
-    case PictureOp::Rotate:
-        beginStep(Rotate, HeadBytes + TailBytes);
-        rotatePicture();
+        c.run(slot);
         break;
     }
-    finishStep(HeadBytes + TailBytes);
-}
-
-void randomDotStep(uint8_t slot) {
-    endStroke();
-    const std::size_t length = cellStepLength(1);
-    uint64_t pos = beginStep(Dot, length);
-    const EditorCell c = randomCell();
-    putCell(pos, c.x, c.y, recordBuffer.pixels.at(c.x, c.y), slot);
-    finishStep(length);
-    paintPixel(c.x, c.y, slot);
+    case UndoBy::Cells: {
+        // Run first, then keep what changed: the command picks its cells.
+        beforeScratch = recordBuffer.pixels;
+        c.run(slot);
+        int changed = 0;
+        for (int i = 0; i < IconBytes; ++i) changed += beforeScratch.bytes[i] != recordBuffer.pixels.bytes[i];
+        const std::size_t length = cellStepLength(changed);
+        uint64_t pos = beginStep(kind, length);
+        for (int x = 1; x <= IconSize; ++x)
+            for (int y = 1; y <= IconSize; ++y)
+                if (beforeScratch.at(x, y) != recordBuffer.pixels.at(x, y))
+                    putCell(pos, x, y, beforeScratch.at(x, y), recordBuffer.pixels.at(x, y));
+        finishStep(length);
+        break;
+    }
+    case UndoBy::NoStep: break;
+    }
 }
 
 bool undoStep() {

@@ -10,6 +10,7 @@
 
 #include "editor/dot_random.h"
 #include "editor/editing_ops.h"
+#include "editor/editor_commands.h"
 #include "editor/undo_history.h"
 #include "library/icon_record.h"
 #include "ui/colour_map.h"
@@ -20,6 +21,12 @@ namespace vexilo {
 namespace {
 
 using testing::patterned;
+
+constexpr int Fill = commandRow("Flood fill to current color");
+constexpr int FlipV = commandRow("Flip on vertical axis");
+constexpr int FlipH = commandRow("Flip on horizontal axis");
+constexpr int Rotate = commandRow("Rotate 90 degrees");
+constexpr int Dot = commandRow("Random dot in current color");
 
 std::vector<uint8_t> screen() {
     const Frame f = graph::frame(false);
@@ -58,11 +65,11 @@ TEST_F(UndoHistory, UndoAndRedoWalkTheStatesThatWere) {
             if (same(picture(), states.back())) continue;  // a stroke that changed nothing is no step
             break;
         }
-        case 3: pictureStep(PictureOp::Fill, static_cast<uint8_t>(pick(17))); break;
-        case 4: pictureStep(PictureOp::FlipVertical, 0); break;
-        case 5: pictureStep(PictureOp::FlipHorizontal, 0); break;
-        case 6: pictureStep(PictureOp::Rotate, 0); break;
-        default: randomDotStep(static_cast<uint8_t>(pick(17))); break;
+        case 3: commandStep(Fill, static_cast<uint8_t>(pick(17))); break;
+        case 4: commandStep(FlipV, 0); break;
+        case 5: commandStep(FlipH, 0); break;
+        case 6: commandStep(Rotate, 0); break;
+        default: commandStep(Dot, static_cast<uint8_t>(pick(17))); break;
         }
         states.push_back(picture());
     }
@@ -90,7 +97,7 @@ TEST_F(UndoHistory, UndoAndRedoWalkTheStatesThatWere) {
 // The budget in bytes: whole-picture fills keep a picture each and fill it,
 // with little beside; one-cell steps keep a few bytes, so many more fit.
 TEST_F(UndoHistory, TheBudgetHoldsPicturesOrManySmallSteps) {
-    for (int i = 0; i < 400; ++i) pictureStep(PictureOp::Fill, static_cast<uint8_t>(i % 17));
+    for (int i = 0; i < 400; ++i) commandStep(Fill, static_cast<uint8_t>(i % 17));
     size_t fills = 0;
     while (undoStep()) ++fills;
     EXPECT_LE(fills * IconBytes, UndoBudgetBytes);
@@ -100,7 +107,7 @@ TEST_F(UndoHistory, TheBudgetHoldsPicturesOrManySmallSteps) {
     resetRandom();
     const IconImage start = picture();
     const int dots = 20000;
-    for (int i = 0; i < dots; ++i) randomDotStep(static_cast<uint8_t>(i % 17));
+    for (int i = 0; i < dots; ++i) commandStep(Dot, static_cast<uint8_t>(i % 17));
     int undone = 0;
     while (undoStep()) ++undone;
     EXPECT_EQ(undone, dots) << "a dot keeps one cell, not a picture";
@@ -137,18 +144,18 @@ TEST_F(UndoHistory, WhatIsAndIsNotAStep) {
          }, 0},
         {"two strokes", [] { paintInStroke(3, 3, 1); endStroke(); paintInStroke(4, 4, 2); endStroke(); }, 2},
         {"ending no stroke", [] { endStroke(); endStroke(); }, 0},
-        {"a stroke ended by a flip", [] { paintInStroke(3, 3, 1); pictureStep(PictureOp::FlipVertical, 0); }, 2},
+        {"a stroke ended by a flip", [] { paintInStroke(3, 3, 1); commandStep(FlipV, 0); }, 2},
         // Steps of their own even when nothing changes.
         {"a fill of one colour twice", [] {
-             pictureStep(PictureOp::Fill, 4);
-             pictureStep(PictureOp::Fill, 4);
+             commandStep(Fill, 4);
+             commandStep(Fill, 4);
          }, 2},
         {"a dot on its own colour", [] {
              resetRandom();
              const EditorCell c = randomCell();
              const uint8_t v = picture().at(c.x, c.y);
              resetRandom();
-             randomDotStep(v);
+             commandStep(Dot, v);
          }, 1},
     };
     for (const Case& c : cases) {
@@ -166,7 +173,7 @@ TEST_F(UndoHistory, WhatIsAndIsNotAStep) {
 TEST_F(UndoHistory, ANewStepDropsWhatCouldBeRedone) {
     paintInStroke(1, 1, 1);
     endStroke();
-    pictureStep(PictureOp::Rotate, 0);
+    commandStep(Rotate, 0);
     ASSERT_TRUE(undoStep());
     ASSERT_TRUE(undoStep());
     paintInStroke(2, 2, 2);
@@ -194,11 +201,11 @@ TEST_F(UndoHistory, OnlyTheChangedCellsAreRedrawn) {
     };
     const Case cases[] = {
         {"stroke", [] { for (int x = 2; x <= 30; ++x) paintInStroke(x, 5, 9); endStroke(); }},
-        {"dot", [] { randomDotStep(9); }},
-        {"fill", [] { pictureStep(PictureOp::Fill, 4); }},
-        {"flip vertical", [] { pictureStep(PictureOp::FlipVertical, 0); }},
-        {"flip horizontal", [] { pictureStep(PictureOp::FlipHorizontal, 0); }},
-        {"rotate", [] { pictureStep(PictureOp::Rotate, 0); }},
+        {"dot", [] { commandStep(Dot, 9); }},
+        {"fill", [] { commandStep(Fill, 4); }},
+        {"flip vertical", [] { commandStep(FlipV, 0); }},
+        {"flip horizontal", [] { commandStep(FlipH, 0); }},
+        {"rotate", [] { commandStep(Rotate, 0); }},
     };
     const int markX = 37, markY = 67;  // inside cell (1, 1)
     const int markColour = colourMap[4] == Yellow ? LightRed : Yellow;
