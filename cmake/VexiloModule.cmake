@@ -26,6 +26,10 @@ function(vexilo_module name dir)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+  # The native build checks the layer rule first (tools/layer_check).
+  if(TARGET layer_rule)
+    add_dependencies(${name} layer_rule)
+  endif()
 
   get_filename_component(layer "${dir}" NAME)
   set(layers ${layer})

@@ -1,140 +1,88 @@
 // The layer rule, written once in docs/ARCHITECTURE.md: every include of
-// src/ and apps/ must name its own layer or one its row allows, private
-// headers stay in their part, and the build's include roots match the table.
+// src/ and apps/, resolved as the compiler resolves it, lands in its own
+// layer or one its row allows, private headers stay in their part, and the
+// build's include roots match the table. The rule itself is checked on
+// planted includes of every form, each in a copy of the tree.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
-#include <set>
 #include <sstream>
 #include <string>
-#include <vector>
+
+#include "layer_rules.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Layers = std::set<std::string>;
+using layer_rules::Layers;
 
 const fs::path Source{VEXILO_SOURCE_DIR};
 
-struct Rules {
-    std::map<std::string, Layers> mayInclude;            // layer, apps/x.cpp or apps/dir/ → layers
-    std::vector<std::pair<std::regex, std::vector<std::string>>> privateHeaders;  // header → allowed prefixes
-};
-
-std::vector<std::string> backticked(const std::string& cell) {
-    std::vector<std::string> names;
-    static const std::regex name{"`([^`]+)`"};
-    for (std::sregex_iterator it{cell.begin(), cell.end(), name}, end; it != end; ++it) names.push_back((*it)[1]);
-    return names;
-}
-
-std::regex globRegex(const std::string& glob) {
-    std::string pattern;
-    for (char c : glob) {
-        if (c == '*') pattern += "[^/]*";
-        else if (std::string{".+?()[]{}|^$\\"}.find(c) != std::string::npos) pattern += std::string{'\\', c};
-        else pattern += c;
-    }
-    return std::regex{pattern};
-}
-
-Rules readRules() {
-    std::ifstream in{Source / "docs/ARCHITECTURE.md"};
-    Rules rules;
-    std::string line, table;
-    while (std::getline(in, line)) {
-        if (line.rfind("| layer |", 0) == 0) table = "layers";
-        else if (line.rfind("| private header |", 0) == 0) table = "private";
-        else if (line.rfind("|", 0) != 0) table.clear();
-        if (table.empty() || line.rfind("|---", 0) == 0 || line.rfind("| layer |", 0) == 0 ||
-            line.rfind("| private header |", 0) == 0)
-            continue;
-        const auto bar = line.find('|', 1);
-        const auto left = backticked(line.substr(1, bar - 1));
-        const auto right = backticked(line.substr(bar + 1));
-        if (left.size() != 1) continue;
-        if (table == "layers") rules.mayInclude[left[0]] = Layers(right.begin(), right.end());
-        else rules.privateHeaders.emplace_back(globRegex(left[0]), right);
-    }
-    return rules;
-}
-
-struct Include {
-    std::string file;  // relative to the source tree
-    int line;
-    std::string target;
-};
-
-std::vector<Include> includesUnder(const std::string& dir) {
-    std::vector<Include> found;
-    static const std::regex include{R"(^\s*#\s*include\s*"([^"]+)\")"};
-    for (const auto& entry : fs::recursive_directory_iterator(Source / dir)) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-        std::ifstream in{entry.path()};
-        std::string text;
-        int number = 0;
-        while (std::getline(in, text)) {
-            ++number;
-            std::smatch m;
-            if (std::regex_search(text, m, include))
-                found.push_back({fs::relative(entry.path(), Source).generic_string(), number, m[1]});
-        }
-    }
-    return found;
-}
-
-// "src/ui/graph/x.cpp" → "ui"; "apps/vexilo.cpp" → "apps/vexilo.cpp";
-// a program's own directory as a whole: "apps/ico/x.cpp" → "apps/ico/".
-std::string layerOf(const std::string& file) {
-    if (file.rfind("apps/", 0) == 0) {
-        const auto slash = file.find('/', 5);
-        return slash == std::string::npos ? file : file.substr(0, slash + 1);
-    }
-    const auto start = file.find('/') + 1;
-    return file.substr(start, file.find('/', start) - start);
-}
-
-std::string firstComponent(const std::string& path) { return path.substr(0, path.find('/')); }
-
 TEST(LayerRule, EveryIncludeOfTheSourcesGoesDownwards) {
-    const Rules rules = readRules();
+    const auto rules = layer_rules::readRules(Source / "docs/ARCHITECTURE.md");
     ASSERT_GE(rules.mayInclude.count("shell"), 1u) << "the layer table of docs/ARCHITECTURE.md was not found";
-    std::set<std::string> layerDirs;
-    for (const auto& entry : fs::directory_iterator(Source / "src"))
-        if (entry.is_directory()) layerDirs.insert(entry.path().filename().string());
+    for (const auto& v : layer_rules::check(Source)) ADD_FAILURE() << layer_rules::describe(v);
+}
 
-    auto includes = includesUnder("src");
-    const auto apps = includesUnder("apps");
-    includes.insert(includes.end(), apps.begin(), apps.end());
-    ASSERT_FALSE(includes.empty());
-    for (const auto& inc : includes) {
-        const std::string from = layerOf(inc.file);
-        const std::string to = firstComponent(inc.target);
-        if (to == inc.target || !layerDirs.count(to)) continue;  // a sibling file or a system header
-        const auto row = rules.mayInclude.find(from);
-        ASSERT_NE(row, rules.mayInclude.end()) << from << " has no row in the layer table";
-        if (from != to) {
-            EXPECT_TRUE(row->second.count(to)) << inc.file << ":" << inc.line << " includes \"" << inc.target
-                                               << "\", but " << from << " may not include " << to;
+// One line planted at the top of one file of a copy of the tree; the check
+// must name exactly that line, or nothing for the includes that are right.
+TEST(LayerRule, PlantedIncludesOfEveryForm) {
+    struct Case {
+        const char* file;
+        const char* line;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"src/library/grid_cell.cpp", "#include \"../shell/main_screen_layout.h\"", true},
+        {"src/library/grid_cell.cpp", "#include <library/../shell/main_screen_layout.h>", true},
+        {"src/library/grid_cell.cpp", "#include \"library/../shell/main_screen_layout.h\"", true},
+        {"src/library/grid_cell.cpp", "  #  include \"./../shell/main_screen_layout.h\"  // spaced", true},
+        {"src/library/grid_cell.cpp", "#include \"../../src/shell/main_screen_layout.h\"", true},
+        {"src/library/grid_cell.cpp", "#include \"./grid_cell.h\"", true},
+        {"src/library/grid_cell.cpp", "#include \"shell/main_screen_layout.h\"", true},
+        {"src/library/grid_cell.cpp", "#include <shell/main_screen_layout.h>", true},
+        {"src/library/grid_cell.cpp", "#include \"files\\icon_format.h\"", true},
+        {"src/dos/paths.cpp", "#include \"host/host.h\"", true},
+        // Beside the file, a subdirectory of its own layer: found by the
+        // compiler, but past the private-header rule unless written whole.
+        {"src/ui/widgets.cpp", "#include \"graph/graph_state.h\"", true},
+        {"src/ui/widgets.cpp", "#include \"ui/graph/graph_state.h\"", true},
+        {"src/shell/program.cpp", "#include \"host/sdl_host.h\"", true},
+        {"src/files/icon_file.cpp", "#include \"ico/commands.h\"", true},
+        {"apps/vexilo_replay.cpp", "#include \"editor/editor.h\"", true},
+        // Allowed: down, own layer, the tool's own directory, system headers.
+        {"src/library/grid_cell.cpp", "#include \"ui/rect.h\"", false},
+        {"src/library/grid_cell.cpp", "#include \"library/grid_view.h\"", false},
+        {"src/ui/graph/graph.cpp", "#include \"ui/graph/graph_state.h\"", false},
+        {"apps/vexilo_ico.cpp", "#include \"ico/failure.h\"", false},
+        {"apps/vexilo.cpp", "#include \"host/sdl_host.h\"", false},
+        {"src/library/grid_cell.cpp", "#include <vector>", false},
+    };
+    vexilo::testing::TempDir tree("layers");
+    for (const char* part : {"src", "apps"}) fs::copy(Source / part, tree / part, fs::copy_options::recursive);
+    tree.mkdir("docs");
+    fs::copy_file(Source / "docs/ARCHITECTURE.md", tree / "docs/ARCHITECTURE.md");
+    ASSERT_TRUE(layer_rules::check(tree.path()).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+        const std::string before = tree.read(c.file);
+        tree.write(c.file, std::string(c.line) + "\n" + before);
+        const auto found = layer_rules::check(tree.path());
+        tree.write(c.file, before);
+        if (!c.breaks) {
+            for (const auto& v : found) ADD_FAILURE() << layer_rules::describe(v);
+            continue;
         }
-        for (const auto& [header, allowed] : rules.privateHeaders) {
-            if (!std::regex_match(inc.target, header)) continue;
-            const bool permitted = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& prefix) {
-                return inc.file.rfind(prefix, 0) == 0;
-            });
-            EXPECT_TRUE(permitted) << inc.file << ":" << inc.line << " includes the private header \"" << inc.target
-                                   << "\"";
-        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].file, c.file);
+        EXPECT_EQ(found[0].line, 1);
     }
 }
 
 TEST(LayerRule, EveryLayerDirectoryHasARow) {
-    const Rules rules = readRules();
+    const auto rules = layer_rules::readRules(Source / "docs/ARCHITECTURE.md");
     for (const auto& entry : fs::directory_iterator(Source / "src")) {
         if (!entry.is_directory()) continue;
         EXPECT_TRUE(rules.mayInclude.count(entry.path().filename().string()))
@@ -145,7 +93,7 @@ TEST(LayerRule, EveryLayerDirectoryHasARow) {
 // The build writes each module's visible layers (its own and those of its
 // dependencies, as its include root holds them) to a file, one module a line.
 TEST(LayerRule, TheBuildsIncludeRootsAreTheTable) {
-    const Rules rules = readRules();
+    const auto rules = layer_rules::readRules(Source / "docs/ARCHITECTURE.md");
     std::ifstream in{VEXILO_BUILD_LAYERS_FILE};
     std::string line;
     int modules = 0;
