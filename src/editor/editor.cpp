@@ -3,6 +3,7 @@
 // palette or the command table.
 #include "editor/editor.h"
 
+#include "editor/dot_random.h"
 #include "editor/editing_ops.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_layout.h"
@@ -203,6 +204,13 @@ void handleButton(ButtonControl& b) {
 bool endsInputLoop(uint8_t c) { return c == EditSave || c == EditAbort || c == EditRedraw; }
 
 }  // namespace
+
+void resetEditor() {
+    state = EditorState{};
+    clearUndoHistory();
+    resetRandom();
+    rotateScratch = IconImage{};
+}
 
 void editIcon(int32_t n) {
     mouseMoveTo(StartPointer.x, StartPointer.y);

@@ -19,8 +19,14 @@ namespace vexilo {
 namespace {
 
 // Never used for reading and writing at once: one command at a time has it.
-IconFileWriter writer;
+// The writer is made in place when first used, and again after a reset.
+std::optional<IconFileWriter> writerSlot;
 IconFileReader reader;
+
+IconFileWriter& writer() {
+    if (!writerSlot) writerSlot.emplace();
+    return *writerSlot;
+}
 
 // The names of the command that runs.
 std::optional<PathResolver> names;
@@ -67,11 +73,11 @@ IconFileFailure failure;
 
 bool failWrite(int error) {
     failure = {lastPlanned, error};
-    writer.abandon();
+    writer().abandon();
     return false;
 }
 
-bool failWrite() { return failWrite(writer.error()); }
+bool failWrite() { return failWrite(writer().error()); }
 
 // Why a name that could not be opened for reading cannot be: the system's
 // reason, a directory, or anything else that is no regular file.
@@ -92,27 +98,27 @@ const IconFileFailure& lastIconFileFailure() { return failure; }
 bool planIconFile() {
     lastPlanned = resolver().hostPath(fileName);
     if (plannedCount++ == 0) firstPlanned = lastPlanned;
-    if (!writer.plan(lastPlanned)) return failWrite();
-    const WriteTarget& target = writer.target(writer.planned() - 1);
+    if (!writer().plan(lastPlanned)) return failWrite();
+    const WriteTarget& target = writer().target(writer().planned() - 1);
     if (isWorkFile(target)) return failWrite(WorkFileNameError);
     if (isSavedMark(target)) return failWrite(SavedMarkNameError);
     return true;
 }
 
 bool startIconFile() {
-    if (writer.started() == writer.planned() && !planIconFile()) return false;
-    return writer.start(bufferPixels()) || failWrite();
+    if (writer().started() == writer().planned() && !planIconFile()) return false;
+    return writer().start(bufferPixels()) || failWrite();
 }
 
-bool appendToIconFile() { return writer.add(bufferPixels()) || failWrite(); }
+bool appendToIconFile() { return writer().add(bufferPixels()) || failWrite(); }
 
 bool commitIconFiles() {
-    bool ok = writer.commit();
+    bool ok = writer().commit();
     if (!ok) {
-        failure = {firstPlanned, writer.error()};
+        failure = {firstPlanned, writer().error()};
         if (plannedCount > 1) failure.file += " (and the " + std::to_string(plannedCount - 1) + " files after it)";
     }
-    writer.reset();
+    writer().reset();
     return ok;
 }
 
@@ -136,7 +142,7 @@ void readIconFileRecord(int32_t k) { reader.read(k, std::span<uint8_t, IconBytes
 void closeIconFile() { reader.close(); }
 
 void releaseIconFile() noexcept {
-    writer.reset();  // drops the unfinished files
+    if (writerSlot) writerSlot->reset();  // drops the unfinished files
     reader.closeQuietly();
     names.reset();
     workFile.reset();
@@ -144,6 +150,14 @@ void releaseIconFile() noexcept {
     firstPlanned.clear();
     lastPlanned.clear();
     plannedCount = 0;
+}
+
+void resetIconFiles() noexcept {
+    releaseIconFile();
+    writerSlot.reset();
+    failure = {};
+    iconDir = ShortString();
+    fileName = ShortString();
 }
 
 }  // namespace vexilo

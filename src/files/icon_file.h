@@ -51,4 +51,8 @@ void closeIconFile();                // harmless when nothing is open
 // reports nothing (also when an exception cuts the command short).
 void releaseIconFile() noexcept;
 
+// As at program start: no command, a writer made afresh (nothing it learnt
+// of the descriptors is kept), no icon directory and no file name.
+void resetIconFiles() noexcept;
+
 }  // namespace vexilo

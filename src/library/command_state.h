@@ -21,4 +21,7 @@ extern int32_t framedIcon;    // the cell that carries the frame, 0 = none
 extern uint8_t commandKey;
 extern uint8_t extendedKey;
 
+// All four as at program start.
+void resetCommandState();
+
 }  // namespace vexilo

@@ -21,6 +21,8 @@ constexpr int32_t FarRows = 1000;
 
 int32_t firstShownIcon = 1;
 
+void resetGridView() { firstShownIcon = 1; }
+
 int32_t iconAt(MousePoint p) {
     return firstShownIcon + (p.x - GridLeft) / IconSize + ((p.y - GridTop) / IconSize) * GridColumns;
 }

@@ -25,6 +25,7 @@ inline constexpr Rect GridClickArea = {GridLeft, GridTop, GridLeft + GridColumns
                                        GridTop + GridRows * IconSize - 1};
 
 extern int32_t firstShownIcon;
+void resetGridView();  // icon 1 first, as at program start
 
 // The icon whose click square holds p, a point of GridClickArea.
 int32_t iconAt(MousePoint p);

@@ -46,6 +46,13 @@ void beforeChange() {
 
 }  // namespace
 
+void resetWorkFile() noexcept {
+    readAheadCount = 0;
+    workFile.closeQuietly();
+    workFileLock.release();
+    changed = false;
+}
+
 void claimWorkFile() { workFileLock.acquire(workFileName); }
 void releaseWorkFile() { workFileLock.release(); }
 

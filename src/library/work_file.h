@@ -67,6 +67,10 @@ bool unsavedChanges();
 void markLibraryChanged();
 void markLibrarySaved();
 
+// As at program start: closed without a report, not claimed, no read-ahead,
+// nothing unsaved. The file itself stays where it is.
+void resetWorkFile() noexcept;
+
 // System calls that moved records of the work file so far (benchmarks).
 uint64_t workFileTransfers();
 

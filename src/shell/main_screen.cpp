@@ -75,6 +75,15 @@ Typematic buttonRepeat;
 // Where the press that is held began; none since the screen was drawn.
 std::optional<MousePoint> pressBegan;
 
+}  // namespace
+
+void resetMainScreen() {
+    viewMoved = false;
+    buttonRepeat.reset();
+}
+
+namespace {
+
 // Buttons down when a screen is drawn belong to what led there.
 void forgetButtons() {
     mouseMaskHeldButtons();

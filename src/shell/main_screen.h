@@ -9,5 +9,7 @@ void redrawMainScreen();
 // redraw, which then clears the grid before it draws.
 void moveView(int32_t first);
 void commandLoop();
+// Its own state as at program start: the view not moved, no button held.
+void resetMainScreen();
 
 }  // namespace vexilo

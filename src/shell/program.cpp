@@ -6,11 +6,17 @@
 #include "dos/console.h"
 #include "dos/paths.h"
 #include "dos/runtime_error.h"
+#include "editor/editor.h"
+#include "files/icon_file.h"
+#include "host/close_signals.h"
 #include "library/command_state.h"
+#include "library/grid_view.h"
+#include "library/icon_record.h"
 #include "library/work_file.h"
 #include "shell/main_screen.h"
 #include "shell/recovery.h"
 #include "shell/startup.h"
+#include "ui/button_tracker.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
@@ -134,6 +140,24 @@ int runProgram(Host& h) {
     releaseWorkFile();
     detachHost();
     return code;
+}
+
+void resetProgramState() {
+    workFileOpen = false;
+    graphicsOn = false;
+    resetMainScreen();
+    resetEditor();
+    resetIconFiles();
+    resetCommandState();
+    resetGridView();
+    resetWorkFile();
+    makeBlank(recordBuffer);
+    detachHost();
+    resetInputPoll();
+    setCursorVisible(false);
+    mouseButtons.clearHeld();
+    graph::reset();
+    clearCloseRequest();
 }
 
 const char* programWorkFileName() { return workFileName; }

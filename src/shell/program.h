@@ -17,6 +17,11 @@ struct ProgramEnding {
 };
 const ProgramEnding& lastProgramEnding();
 
+// Every module's globals as at program start, each module putting back its
+// own; for tests that run parts of the program one after another in one
+// process. Files on disk are left as they are.
+void resetProgramState();
+
 // The name of the work file the program keeps in the current directory, for
 // tools that must never write over it.
 const char* programWorkFileName();

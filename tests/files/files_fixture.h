@@ -25,6 +25,7 @@
 #include "library/command_state.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "shell/program.h"
 #include "support/temp_dir.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
@@ -105,25 +106,19 @@ protected:
         icons = root / "ICONS";
         fs::create_directory(icons);
         inRoot.emplace(root);
+        resetProgramState();
         iconDir = ShortString(dosForm(icons.string()) + "\\");
 
-        graph::reset();
         type("");
         int driver = VGA, mode = VGAHi;
         InitGraph(driver, mode, "");
         SetTextStyle(SmallFont, HorizDir, 4);
         SetColor(Red);
         createWorkFile();
-        makeBlank(recordBuffer);
-        commandKey = NoCommand;
-        extendedKey = 0;
     }
 
     void TearDown() override {
-        releaseIconFile();
-        closeWorkFile();
-        CloseGraph();
-        detachHost();
+        resetProgramState();
         script.reset();
         inRoot.reset();
         temp.reset();

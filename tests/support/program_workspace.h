@@ -1,7 +1,6 @@
-// The program's state made fresh for one in-process test: a temporary
-// directory as the current one, graphics mode on a black screen, an empty
-// work file, a blank record buffer, the first page, and no command, host or
-// cursor.
+// The program's state made fresh for one in-process test: every module's
+// globals as at program start (resetProgramState), a temporary directory as
+// the current one, graphics mode on a black screen and an empty work file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "library/command_state.h"
-#include "library/grid_view.h"
 #include "library/icon_record.h"
 #include "library/work_file.h"
+#include "shell/program.h"
 #include "support/temp_dir.h"
 #include "ui/graph/graph.h"
-#include "ui/host_link.h"
-#include "ui/input_poll.h"
 
 namespace vexilo::testing {
 
@@ -26,26 +22,15 @@ protected:
         temp_.emplace("workspace");
         dir_ = temp_->path().string();
         inDir_.emplace(temp_->path());
-        detachHost();
-        graph::reset();
-        resetInputPoll();
+        resetProgramState();
         int driver = VGA, mode = VGAHi;
         InitGraph(driver, mode, "");
         SetTextStyle(SmallFont, HorizDir, 4);  // as the main screen leaves it
         createWorkFile();
-        selectedIcon = 0;
-        framedIcon = 0;
-        firstShownIcon = 1;
-        commandKey = NoCommand;
-        extendedKey = 0;
-        makeBlank(recordBuffer);
     }
 
     void TearDown() override {
-        detachHost();
-        resetInputPoll();
-        setCursorVisible(false);
-        closeWorkFile();
+        resetProgramState();
         inDir_.reset();
         temp_.reset();
     }
