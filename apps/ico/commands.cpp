@@ -135,7 +135,7 @@ int runInfo(const std::vector<std::string>& files) {
 
 void runToPng(const ToPngOptions& o) {
     if (!o.eachDir.empty()) return runToPngEach(o);
-    IconInput in(o.input, o.leading ? 0 : 1);
+    IconInput in(o.input, o.leading ? Leading::First : Leading::Skipped);
     if (in.count() <= 0) throw ToolFailure{o.input, o.leading ? "holds no records" : "holds no icons"};
     SheetLayout layout;
     layout.count = in.count();

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 
 #include "ico/failure.h"
@@ -82,9 +81,7 @@ void OutputSeries::fail() {
 }
 
 IconOutput::IconOutput(std::string path) : path_(std::move(path)) {
-    std::array<uint8_t, IconBytes> blank;
-    blank.fill(ClearPixel);
-    if (!file_.plan(path_) || !file_.start(blank)) fail();
+    if (!file_.plan(path_) || !file_.start()) fail();
 }
 
 void IconOutput::add(IconBytesSpan icon) {

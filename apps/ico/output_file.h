@@ -66,7 +66,7 @@ private:
     std::vector<uint8_t> buffer_;
 };
 
-// An icon file from pictures: a blank leading record, then the icons.
+// An icon file from pictures, its leading record blank.
 class IconOutput {
 public:
     // Throws ToolFailure when the output cannot be written.

@@ -163,8 +163,8 @@ void loadIconFile() {
         // The icons reach the work file a block at a time; each still passes
         // through recordBuffer, which ends as the last one read.
         int32_t pending = 0;
-        for (int32_t k = 1; k < iconFileSize(); ++k) {
-            readIconFileRecord(k);
+        for (int32_t n = 1; n <= iconFileIcons(); ++n) {
+            readIconFileIcon(n);
             recordBuffer.deleted = 0;
             loadBlock[static_cast<std::size_t>(pending++)] = recordBuffer;
             if (pending == LoadBlockIcons) {

@@ -135,9 +135,9 @@ bool openIconFileForReading() {
     return false;
 }
 
-int32_t iconFileSize() { return reader.isOpen() ? reader.records() : 0; }
+int32_t iconFileIcons() { return reader.isOpen() ? reader.icons() : 0; }
 
-void readIconFileRecord(int32_t k) { reader.read(k, std::span<uint8_t, IconBytes>(recordBuffer.pixels.bytes)); }
+void readIconFileIcon(int32_t n) { reader.readIcon(n, std::span<uint8_t, IconBytes>(recordBuffer.pixels.bytes)); }
 
 void closeIconFile() { reader.close(); }
 

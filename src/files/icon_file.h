@@ -42,10 +42,12 @@ struct IconFileFailure {
 const IconFileFailure& lastIconFileFailure();
 
 // Reading, never writing: opens the existing regular file named by fileName.
-bool openIconFileForReading();       // false when it cannot be opened
-int32_t iconFileSize();              // whole records
-void readIconFileRecord(int32_t k);  // into recordBuffer.pixels only
-void closeIconFile();                // harmless when nothing is open
+// Its icons are 1 .. iconFileIcons(); the leading record before them is
+// never read.
+bool openIconFileForReading();     // false when it cannot be opened
+int32_t iconFileIcons();           // 0 when nothing is open
+void readIconFileIcon(int32_t n);  // into recordBuffer.pixels only
+void closeIconFile();              // harmless when nothing is open
 
 // Ends the command: drops whatever is open, unfinished files included, and
 // reports nothing (also when an exception cuts the command short).

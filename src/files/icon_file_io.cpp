@@ -17,6 +17,12 @@ bool IconFileWriter::start(IconBytesSpan leading) {
     return add(leading);
 }
 
+bool IconFileWriter::start() {
+    std::array<uint8_t, IconBytes> blank;
+    blank.fill(ClearPixel);
+    return start(blank);
+}
+
 bool IconFileWriter::add(IconBytesSpan icon) {
     if (buffered_ == block_.size() && !flush()) return false;
     std::memcpy(block_.data() + buffered_, icon.data(), IconBytes);
@@ -48,9 +54,14 @@ bool IconFileReader::open(const std::string& hostPath) {
     return file_.tryOpenHost(hostPath, IconBytes, false);
 }
 
-int32_t IconFileReader::records() { return file_.isOpen() ? file_.size() : 0; }
+int32_t IconFileReader::icons() {
+    const int32_t records = file_.isOpen() ? file_.size() : 0;
+    return records > 0 ? records - 1 : 0;
+}
 
-void IconFileReader::read(int32_t k, std::span<uint8_t, IconBytes> out) {
+bool IconFileReader::hasLeading() { return file_.isOpen() && file_.size() > 0; }
+
+void IconFileReader::readRecord(int32_t k, std::span<uint8_t, IconBytes> out) {
     if (k < first_ || k >= first_ + count_) {
         count_ = 0;
         file_.seek(k);

@@ -1,6 +1,8 @@
-// Icon files record by record, for the program and the file tool alike:
-// 900-byte pictures (IconBytes), record 0 a leading record that is not one of
-// the icons. No globals and no DOS names: paths are host paths.
+// Icon files icon by icon, for the program and the file tool alike:
+// 900-byte pictures (IconBytes) with no header, the first of them a leading
+// record that is not one of the icons; icon n (from 1) follows it. These two
+// classes are the only code that knows the leading record and where the
+// icons start. No globals and no DOS names: paths are host paths.
 //
 // IconFileWriter writes one file or a series through the safe write
 // (dos/safe_file.h): every name is planned (checked) first, the files are
@@ -31,8 +33,11 @@ public:
 
     // Checks the name of the next file; nothing is created yet.
     bool plan(const std::string& hostTarget);
-    // Starts the next planned file with its leading record.
+    // Starts the next planned file with the given picture as its leading
+    // record, or a blank one (every pixel clear).
     bool start(IconBytesSpan leading);
+    bool start();
+    // The file's next icon: 1, 2, ...
     bool add(IconBytesSpan icon);
     // Puts every planned file, all written, in its place.
     bool commit();
@@ -62,19 +67,32 @@ public:
     // be (missing, a directory, a FIFO or device, ...), nothing thrown.
     bool open(const std::string& hostPath);
     bool isOpen() const { return file_.isOpen(); }
-    // Whole records as found at opening: a file that grows while it is read
-    // (the work file itself) still comes to an end.
-    int32_t records();
-    // The size in bytes as found at opening: what records() does not count,
-    // a partial record at the end or records beyond the largest int32_t.
+    // The icons as found at opening, 1 .. icons(): a file that grows while
+    // it is read (the work file itself) still comes to an end. A file of no
+    // or one whole record holds none.
+    int32_t icons();
+    // Whether the file holds its leading record (a whole first record).
+    bool hasLeading();
+    // The size in bytes as found at opening: what icons() does not count, a
+    // partial record at the end or records beyond the largest int32_t.
     uint64_t bytes() const { return isOpen() ? static_cast<uint64_t>(file_.sizeInBytes()) : 0; }
-    // Record k (0 is the leading record) into out. A failure of the file
-    // system throws RuntimeError.
-    void read(int32_t k, std::span<uint8_t, IconBytes> out);
+    // Icon n (1 .. icons()), or the leading record, into out. A failure of
+    // the file system throws RuntimeError.
+    void readIcon(int32_t n, std::span<uint8_t, IconBytes> out) { readRecord(n, out); }
+    void readLeading(std::span<uint8_t, IconBytes> out) { readRecord(0, out); }
     void close();
     void closeQuietly() noexcept;
 
+    // What a file of this many bytes holds: whole records, icons among them.
+    static int64_t recordsInSize(uint64_t fileBytes) { return static_cast<int64_t>(fileBytes / IconBytes); }
+    static int64_t iconsInSize(uint64_t fileBytes) {
+        return recordsInSize(fileBytes) > 0 ? recordsInSize(fileBytes) - 1 : 0;
+    }
+
 private:
+    // Record 0 is the leading record, icon n record n.
+    void readRecord(int32_t k, std::span<uint8_t, IconBytes> out);
+
     static constexpr int32_t BlockRecords = 61;
     RecordFile file_;
     std::array<uint8_t, BlockRecords * IconBytes> block_{};

@@ -1,5 +1,7 @@
 #include "files/icon_format.h"
 
+#include "files/icon_file_io.h"
+
 #include "ui/colour_map.h"
 #include "ui/palette.h"
 
@@ -7,8 +9,8 @@ namespace vexilo {
 
 IconFileSummary summaryOfSize(uint64_t fileBytes) {
     IconFileSummary s;
-    s.records = static_cast<int64_t>(fileBytes / IconBytes);
-    s.icons = iconCountOf(fileBytes);
+    s.records = IconFileReader::recordsInSize(fileBytes);
+    s.icons = IconFileReader::iconsInSize(fileBytes);
     s.trailingBytes = static_cast<int64_t>(fileBytes % IconBytes);
     return s;
 }
@@ -16,11 +18,6 @@ IconFileSummary summaryOfSize(uint64_t fileBytes) {
 void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons) {
     for (uint8_t v : icons)
         if (v > ClearPixel) ++summary.outOfRangePixels;
-}
-
-int64_t iconCountOf(uint64_t fileBytes) {
-    uint64_t records = fileBytes / IconBytes;
-    return records > 0 ? static_cast<int64_t>(records - 1) : 0;
 }
 
 SlotColours shownSlotColours() {

@@ -1,6 +1,5 @@
-// Icon files as plain bytes, for tools that handle them record by record:
-// the record layout, what a summary of a file counts, and the colours the
-// program shows for the slots. No globals, no screen, no I/O.
+// What the file tool tells of icon files: a summary of a file, and the
+// colours the program shows for the slots. No globals, no screen, no I/O.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +11,8 @@
 
 namespace vexilo {
 
-// What `info` reports. Pixels outside 0..16 are counted in the icons only,
-// since the leading record is never loaded.
+// What `info` reports. Pixels outside 0..16 are counted in the icons only
+// (IconFileReader's), since the leading record is never loaded.
 struct IconFileSummary {
     int64_t records = 0;        // whole 900-byte records
     int64_t icons = 0;          // records - 1, never below 0
@@ -23,10 +22,8 @@ struct IconFileSummary {
 
 // The counts that follow from a file's size; outOfRangePixels stays 0.
 IconFileSummary summaryOfSize(uint64_t fileBytes);
-// Adds the stray pixels of consecutive icons (whole records, no leading one).
+// Adds the stray pixels of consecutive icons.
 void countOutOfRange(IconFileSummary& summary, std::span<const uint8_t> icons);
-
-int64_t iconCountOf(uint64_t fileBytes);
 
 // The colours the program shows for the 16 slots: its palette through the
 // colour map, 8 bits a component.

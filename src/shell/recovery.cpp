@@ -49,9 +49,7 @@ int32_t recoverOpenLibrary(std::string* written) {
             // The file is begun at the first live icon, so a library of
             // deleted icons leaves nothing behind.
             target = hostPath(recoveryFileName());
-            IconImage leading;
-            leading.bytes.fill(ClearPixel);
-            if (!out.plan(target) || !out.start(leading.bytes)) recoveryFailed(out, target);
+            if (!out.plan(target) || !out.start()) recoveryFailed(out, target);
         }
         if (!out.add(recordBuffer.pixels.bytes)) recoveryFailed(out, target);
         ++recovered;

@@ -71,7 +71,6 @@ TEST(IconFileSummary, CountsRecordsIconsTrailingBytesAndStrayValues) {
         EXPECT_EQ(s.icons, c.icons) << c.size;
         EXPECT_EQ(s.trailingBytes, c.trailing) << c.size;
         EXPECT_EQ(s.outOfRangePixels, 0) << c.size;
-        EXPECT_EQ(iconCountOf(c.size), c.icons);
     }
 }
 
@@ -103,7 +102,7 @@ TEST_F(IconStream, StrayValuesAreCountedInTheIconsOnly) {
     EXPECT_FALSE(in.next(icon));
     EXPECT_EQ(s.outOfRangePixels, 5);
     EXPECT_EQ(icons, Bytes(file.begin() + 900, file.begin() + 201 * 900));
-    IconInput withLeading(path("in.ico").string(), 0);
+    IconInput withLeading(path("in.ico").string(), Leading::First);
     EXPECT_EQ(withLeading.count(), 201);
     ASSERT_TRUE(withLeading.next(icon));
     EXPECT_EQ(icon[0], 200);

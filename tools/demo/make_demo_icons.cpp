@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dos/safe_file.h"
-#include "files/icon_format.h"
+#include "files/icon_file_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using Pictures = std::vector<vexilo::IconImage>;
 
 int slotOfChar(char c) {
     if (c == '.') return vexilo::ClearPixel;
@@ -26,14 +25,13 @@ int slotOfChar(char c) {
     return -1;
 }
 
-// The icon file of one source: a blank leading record, then the pictures.
-bool convert(const fs::path& source, Bytes& file) {
+// The pictures of one source, in order.
+bool convert(const fs::path& source, Pictures& pictures) {
     std::ifstream in(source);
     if (!in) {
         std::fprintf(stderr, "make-demo-icons: %s: cannot open\n", source.c_str());
         return false;
     }
-    file.assign(vexilo::IconBytes, vexilo::ClearPixel);
     vexilo::IconImage icon{};
     int row = 0, lineNumber = 0;
     std::string line;
@@ -63,7 +61,7 @@ bool convert(const fs::path& source, Bytes& file) {
             icon.at(x + 1, row + 1) = static_cast<uint8_t>(slot);
         }
         if (++row == vexilo::IconSize) {
-            file.insert(file.end(), icon.bytes.begin(), icon.bytes.end());
+            pictures.push_back(icon);
             row = 0;
         }
     }
@@ -91,11 +89,14 @@ int main(int argc, char** argv) {
     }
     std::sort(sources.begin(), sources.end());
     for (const fs::path& source : sources) {
-        Bytes file;
-        if (!convert(source, file)) return 1;
+        Pictures pictures;
+        if (!convert(source, pictures)) return 1;
         fs::path target = fs::path(argv[2]) / (source.stem().string() + ".ico");
-        vexilo::SafeFile out;
-        if (!out.begin(target.string()) || !out.write(file.data(), file.size()) || !out.commit()) {
+        // A blank leading record, then the pictures.
+        vexilo::IconFileWriter out;
+        bool ok = out.plan(target.string()) && out.start();
+        for (const vexilo::IconImage& icon : pictures) ok = ok && out.add(icon.bytes);
+        if (!ok || !out.commit()) {
             std::fprintf(stderr, "make-demo-icons: %s: %s\n", target.c_str(), std::strerror(out.error()));
             return 1;
         }
