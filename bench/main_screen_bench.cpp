@@ -1,8 +1,15 @@
 // The main screen's drawing: a full redraw of a grid of 273 live icons read
 // from a work file, a page change between two such pages, and a single cell.
-// The redraw's counters give the work file's reads per redraw.
+// The redraw's counters give the work file's reads per redraw, and its ratio
+// to the present blit at 2x measured in the same run (goal: at most 1.2).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "host/host.h"
+#include "host/present_blit.h"
 #include "library/command_state.h"
 #include "library/grid_cell.h"
 #include "library/icon_record.h"
@@ -89,6 +96,43 @@ void BM_RedrawMainScreen(benchmark::State& state) {
     state.counters["reads/redraw"] = benchmark::Counter(perIteration(reads, state));
 }
 BENCHMARK(BM_RedrawMainScreen)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What one present at 2x costs (the frame to a 1280x960 32-bit surface,
+// cursor composited), in nanoseconds, over `times` presents.
+double presentBlit2xNs(int times) {
+    std::vector<uint32_t> surface(1280 * 960);
+    TargetColours colours;
+    for (uint32_t i = 0; i < 16; ++i) colours.palette[i] = 0xFF000000u | i * 0x111111u;
+    colours.black = 0xFF000000u;
+    colours.white = 0xFFFFFFFFu;
+    const Layout layout = fitLayout(1280, 960);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) {
+        presentBlit({surface.data(), 1280, 1280, 960}, layout, graph::pixels(), colours,
+                    {true, static_cast<uint16_t>(i % ScreenWidth), 200}, true);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / times;
+}
+
+// The full redraw of 273 live icons (warm, as after R) against the present
+// blit at 2x, both timed in this run: "x blit2x" is the redraw's cost in
+// presents.
+void BM_RedrawMainScreenPerPresentBlit(benchmark::State& state) {
+    Workspace ws(2 * GridCells);
+    selectedIcon = 1;
+    redrawMainScreen();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) redrawMainScreen();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    const double redrawNs = took.count() / static_cast<double>(state.iterations());
+    const double blitNs = presentBlit2xNs(static_cast<int>(std::max<int64_t>(state.iterations(), 200)));
+    state.counters["blit2x_us"] = benchmark::Counter(blitNs / 1000);
+    state.counters["x blit2x"] = benchmark::Counter(redrawNs / blitNs);
+}
+BENCHMARK(BM_RedrawMainScreenPerPresentBlit)->Unit(benchmark::kMicrosecond);
 
 // A page change: the view moved between two full pages of live icons, so
 // the grid is cleared and 273 cells are read and drawn afresh each time.

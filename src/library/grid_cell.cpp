@@ -40,8 +40,9 @@ void drawPicture(int x, int y) {
 }
 
 void drawLabel(int x, int y) {
-    for (int px = 1; px <= IconSize; ++px)
-        for (int py = 1; py <= IconSize; ++py) PutPixel(x + px, y + py, Black);
+    // Row by row, along the framebuffer's rows; the square is the same.
+    for (int py = 1; py <= IconSize; ++py)
+        for (int px = 1; px <= IconSize; ++px) PutPixel(x + px, y + py, Black);
     SetColor(LabelColour);
     OutTextXY(x + 2, y + 2, " un- ");
     OutTextXY(x + 2, y + 15, " def ");
