@@ -6,7 +6,13 @@
 
 namespace vexilo {
 
+namespace {
+
+// The target of a rotation; nothing but rotatePicture uses it, and each
+// rotation writes all of it before reading it.
 IconImage rotateScratch;
+
+}  // namespace
 
 void paintPixel(int x, int y, uint8_t slot) {
     recordBuffer.pixels.at(x, y) = slot;

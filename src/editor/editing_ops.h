@@ -11,9 +11,6 @@
 
 namespace vexilo {
 
-// The target of a rotation; nothing but rotatePicture uses it.
-extern IconImage rotateScratch;
-
 // Pixel (x, y), 1-based, as its magnified cell and preview pixel show it.
 void drawEditorCell(int x, int y);    // the whole cell, outline included
 void updateEditorCell(int x, int y);  // the inside and the preview pixel only

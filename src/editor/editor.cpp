@@ -209,7 +209,6 @@ void resetEditor() {
     state = EditorState{};
     clearUndoHistory();
     resetRandom();
-    rotateScratch = IconImage{};
 }
 
 void editIcon(int32_t n) {

@@ -14,7 +14,7 @@ namespace vexilo {
 void editIcon(int32_t n);
 
 // The editor's globals as at program start: no session, an empty undo
-// history, the dot generator at its start and a blank rotation scratch.
+// history and the dot generator at its start.
 void resetEditor();
 
 }  // namespace vexilo

@@ -10,6 +10,7 @@
 #include "library/command_state.h"
 #include "library/grid_cell.h"
 #include "library/grid_view.h"
+#include "shell/grid_paging.h"
 #include "library/library_commands.h"
 #include "library/work_file.h"
 #include "shell/main_screen_layout.h"

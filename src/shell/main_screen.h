@@ -1,3 +1,8 @@
+// The main screen and its command loop: the grid of icons above the menu
+// bar, drawn whole or cell by cell; a key or a click gives the command
+// letter, and the loop runs Delete, Undelete, Add blank and Save in its inner
+// loop and the other commands after it, each followed by a full redraw.
+// Quit ends commandLoop.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,14 @@
 // Where everything on the main screen lies, read by its drawing and by its
-// hit tests alike. The grid's own geometry is in library/grid_view.h, which
-// the cell drawing reads; the menu bar is the bottom panel.
+// hit tests alike. The grid's cells are in library/grid_view.h, which the
+// cell drawing reads, its clicks and moves in shell/grid_paging.h; the menu
+// bar is the bottom panel.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "library/grid_view.h"
+#include "shell/grid_paging.h"
 #include "ui/rect.h"
 #include "ui/viewport.h"
 

@@ -39,7 +39,7 @@ void mouseMoveTo(uint16_t x, uint16_t y) { host().warpPointer(x, y); }
 bool pointInRect(MousePoint p, const Rect& r) {
     const auto [left, right] = std::minmax(r.x1, r.x2);
     const auto [top, bottom] = std::minmax(r.y1, r.y2);
-    return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
+    return Rect{left, top, right, bottom}.contains(p.x, p.y);
 }
 
 bool mouseInRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

@@ -68,7 +68,6 @@ TEST_F(EditingOps, RotationTurnsAnticlockwise) {
     // The old pixel (X, Y) ends at (Y, 31 - X).
     for (int x = 1; x <= 30; ++x)
         for (int y = 1; y <= 30; ++y) ASSERT_EQ(picture().at(y, 31 - x), before.at(x, y)) << x << "," << y;
-    EXPECT_EQ(rotateScratch.bytes, picture().bytes);
     EXPECT_EQ(recordBuffer.deleted, 1);
 
     rotatePicture();

@@ -36,10 +36,6 @@ void verticalSpan(int64_t x, int64_t y1, int64_t y2) {
     for (int64_t y = lo; y <= hi; ++y) screen[y][x] = currentColour;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
 }  // namespace
 
 // Bresenham from (x1, y1) to (x2, y2), absolute coordinates. Along the major
@@ -106,7 +102,7 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     if (y1 > y2) std::swap(y1, y2);
     originX = x1;
     originY = y1;
-    viewRect = intersect({x1, y1, x2, y2}, ScreenRect);
+    viewRect = Rect{x1, y1, x2, y2}.intersected(ScreenRect);
     clipRect = clip ? viewRect : ScreenRect;
 }
 

@@ -5,16 +5,13 @@
 #include <cstdint>
 
 #include "ui/graph/graph.h"
+#include "ui/rect.h"
 
 namespace vexilo::graph_state {
 
-// An inclusive rectangle in absolute screen coordinates; empty when x1 > x2
-// or y1 > y2 (a viewport wholly off the screen).
-struct Rect {
-    int32_t x1, y1, x2, y2;
-    bool empty() const { return x1 > x2 || y1 > y2; }
-    bool contains(int64_t x, int64_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
+// Rectangles here are in absolute screen coordinates; an empty one is a
+// viewport wholly off the screen.
+using vexilo::Rect;
 
 extern uint8_t screen[ScreenHeight][ScreenWidth];
 extern std::array<Rgb6, 16> registers;
