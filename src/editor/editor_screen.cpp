@@ -4,6 +4,7 @@
 #include "editor/editor_commands.h"
 #include "library/icon_record.h"
 #include "ui/colour_map.h"
+#include "ui/drawing_state.h"
 #include "ui/graph/graph.h"
 #include "ui/viewport.h"
 #include "ui/widgets.h"
@@ -11,6 +12,8 @@
 namespace vexilo {
 
 void drawEditorLayout() {
+    // Its colours are its own: the colour boxes after it set theirs.
+    KeepDrawingState keep;
     SetColor(colourMap[5]);
     OutTextXY(HeadingX, HeadingY, Heading);
     Line(HeadingX, HeadingUnderlineY, HeadingX + TextWidth(Heading), HeadingUnderlineY);
@@ -46,6 +49,8 @@ void drawColourBox(int top, uint8_t slot) {
 }
 
 void showPosition(int x, int y) {
+    // Its viewport is its own; the colour is the one in effect, untouched.
+    KeepDrawingState keep;
     setViewPort(ReadoutArea);
     ClearViewPort();
     ShortString text = ShortString("X=") + numberText(x).view();

@@ -3,6 +3,7 @@
 #include "host/dos_key_codes.h"
 #include "ui/colour_map.h"
 #include "ui/crt.h"
+#include "ui/drawing_state.h"
 #include "ui/graph/graph.h"
 
 namespace vexilo {
@@ -35,7 +36,8 @@ void waitKey() {
 }
 
 void drawButton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t slot) {
-    int remembered = GetColor();
+    // It leaves the drawing colour as it found it.
+    KeepDrawingState keep;
     int edge = slot == 15 ? LightGray : White;
     SetColor(edge);
     Rectangle(x1, y1, x2, y2);
@@ -47,7 +49,6 @@ void drawButton(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t slot) {
     Line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
     Line(x2, y1, x2, y2);
     Line(x2 - 1, y1 + 1, x2 - 1, y2 - 1);
-    SetColor(remembered);
 }
 
 void drawButton(const Rect& face, uint8_t slot) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graph_test_support.h"
+#include "ui/drawing_state.h"
 #include "ui/host_link.h"
 
 namespace vexilo::test {
@@ -251,6 +252,41 @@ TEST_F(StateTest, ResetBlanksTheScreenAndRestoresThePalette) {
     EXPECT_EQ(countColour(0), ScreenWidth * ScreenHeight);
     EXPECT_TRUE(graph::palette()[5] == (Rgb6{42, 0, 42}));
     EXPECT_EQ(GetColor(), White);
+}
+
+// What a scope with a KeepDrawingState changes of the colour, the viewport
+// (origin, visible part, clip) and the text style is gone after it: the
+// same drawing then gives the same pixels as if the scope had not been.
+TEST_F(StateTest, KeepDrawingStatePutsBackColourViewportAndTextStyle) {
+    auto setOddState = [] {
+        SetColor(LightCyan);
+        SetViewPort(-20, 400, 100, 470, false);  // partly off the screen, no clip
+        SetTextStyle(GothicFont, HorizDir, 3);
+    };
+    auto probe = [] {
+        ClearViewPort();
+        Line(-30, 10, 150, 60);  // beyond the viewport: no clip, so drawn
+        OutTextXY(25, 5, "Keep");
+        PutPixel(-10, 75, GetColor() ^ 1);
+    };
+    setOddState();
+    probe();
+    const Picture unchanged = snapshot();
+    graph::reset();
+    int driver = VGA, mode = VGAHi;
+    InitGraph(driver, mode, "");
+    setOddState();
+    {
+        KeepDrawingState keep;
+        SetColor(Red);
+        SetViewPort(300, 10, 310, 20, true);
+        SetTextStyle(SmallFont, HorizDir, 4);
+        OutTextXY(0, 0, "scratch");
+        ClearViewPort();
+    }
+    probe();
+    EXPECT_EQ(snapshot(), unchanged);
+    EXPECT_EQ(GetColor(), LightCyan);
 }
 
 }  // namespace

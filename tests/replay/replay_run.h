@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/close_signals.h"
 #include "host/script_host.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
@@ -52,7 +51,7 @@ public:
     int run(std::string_view script) {
         ScopedChdir here(dir.path());
         CaptureStdout console;
-        clearCloseRequest();
+        resetProgramState();  // as a new process starts
         ScriptHost host(ScriptHost::Text{script});
         return runProgram(host);
     }

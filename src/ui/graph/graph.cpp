@@ -209,6 +209,24 @@ void reset() {
     dirty = true;
 }
 
+DrawingState drawingState() {
+    DrawingState s{currentColour, originX, originY, viewRect, clipRect, {}};
+    GetTextSettings(s.text);
+    return s;
+}
+
+void restoreDrawingState(const DrawingState& s) {
+    currentColour = static_cast<uint8_t>(s.colour);
+    originX = s.originX;
+    originY = s.originY;
+    viewRect = s.view;
+    clipRect = s.clip;
+    TextSettingsType now;
+    GetTextSettings(now);
+    // A style set again is worked out again; the same one need not be.
+    if (!(now == s.text)) SetTextStyle(s.text.font, s.text.direction, s.text.charsize);
+}
+
 void injectRegistrationFault(int order, int code) {
     if (order == 0) {
         std::memset(registrationFaults, 0, sizeof registrationFaults);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "ui/rect.h"
 
 namespace vexilo {
 
@@ -98,6 +99,11 @@ void FloodFill(int x, int y, int border);
 void SetRGBPalette(int colour, int r, int g, int b);
 
 void SetTextStyle(int font, int direction, int size);
+struct TextSettingsType {
+    int font, direction, charsize;
+    bool operator==(const TextSettingsType&) const = default;
+};
+void GetTextSettings(TextSettingsType& settings);
 void OutTextXY(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
@@ -117,6 +123,17 @@ Frame frame(bool cursorVisible);
 // Back to the state before InitGraph: black screen, default palette,
 // nothing registered. For tests and for a fresh start.
 void reset();
+
+// What one drawing routine hands on to the next: the colour, the viewport
+// (its origin, visible part and clip) and the text style, put back exactly.
+struct DrawingState {
+    int colour;
+    int64_t originX, originY;
+    Rect view, clip;
+    TextSettingsType text;
+};
+DrawingState drawingState();
+void restoreDrawingState(const DrawingState& state);
 // Make the registration at position order (1..9: five drivers, then four
 // fonts, in the order of the enums) fail with code (made negative) until
 // reset. For tests; code 0 clears that position, order 0 clears them all.

@@ -95,6 +95,8 @@ void SetTextStyle(int font, int direction, int size) {
     layoutReady = false;
 }
 
+void GetTextSettings(TextSettingsType& settings) { settings = {style.font, style.direction, style.size}; }
+
 int TextWidth(std::string_view text) {
     const Layout& l = currentLayout();
     int64_t width = 0;
