@@ -43,6 +43,7 @@ TEST(DosWildcard, MatchesLikeDos) {
         {"L*B.ICO", "lxxbxxb.ico", true},
         {"*B*", "abc", true},
         {"*B*", "acd", false},
+        {"ABC*", "abc", true},  // a star at the end matches nothing too
         {"LIB.ICO", "lib.ico", true},
         {"LIB.ICO", "lib.ic", false},
         {"", "", true},

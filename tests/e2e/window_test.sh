@@ -52,6 +52,10 @@
 # MODE altgr: on a German keyboard layout, characters typed with AltGr and
 #   with dead keys reach the program as the code page 437 characters they
 #   make (its recording shows the key steps).
+# MODE short-read: the work file emptied by someone else while the program
+#   waits; the next read of it ends the program with exit status 100 and
+#   the line "Runtime error 100 at read of TempSprt.A#$: fewer bytes than one
+#   record" on standard output, the work file left on disk.
 # MODE launcher: the build installed to a temporary prefix, started by the
 #   installed desktop entry's Exec line with HOME and XDG_DATA_HOME in a
 #   temporary directory: the per-user workspace is made, the window shows
@@ -895,6 +899,28 @@ altgr)
     typed=$(grep '^key ' "$work/session.rec" | grep -v '^key q$' | tr '\n' '|')
     want='key @|key \|key ~|key {|key }|key [|key ]|key ||key code 130|key code 131|key `|'
     [[ "$typed" == "$want" ]] || fail "the keys reached the program as $typed, not $want"
+    ;;
+
+short-read)
+    # 300 icons: the grid reads the first 273 into memory, so the view moved
+    # down must read the work file again.
+    head -c $(( 301 * 900 )) /dev/zero >"$ws/ICONS/BIG.ico"
+    # shellcheck disable=SC2046
+    click $(button_at 0)
+    xdotool type --delay 20 BIG
+    wait_idle
+    xdotool key Return
+    wait_idle
+    (( $(record_count) == 300 )) || fail "the work file holds $(record_count) records, not 300"
+    # Someone else empties the work file while the program waits.
+    truncate -s 0 "$work_file"
+    xdotool key Next
+    wait_exit
+    [[ "$exit_code" == 100 ]] || fail "a short read ended with $exit_code, not 100"
+    report=$(tr -d '\r' <"$work/vexilo.out" | tail -n 1)
+    [[ "$report" == "Runtime error 100 at read of TempSprt.A#\$: fewer bytes than one record" ]] ||
+        fail "the report is '$report'"
+    [[ -e "$work_file" ]] || fail "the work file was not left on disk"
     ;;
 
 launcher)

@@ -114,6 +114,32 @@ TEST_F(UndoHistory, TheBudgetHoldsPicturesOrManySmallSteps) {
     EXPECT_TRUE(same(picture(), start));
 }
 
+// A step that fits the room left exactly drops nothing; the next drops as
+// many of the oldest as it needs. Two flips (5 bytes each: kind, length, length) and 29 126
+// one-cell strokes (9 bytes: 4 more for the cell) fill the 262 144 bytes.
+TEST_F(UndoHistory, ARingFilledExactlyKeepsEveryStep) {
+    static_assert(UndoBudgetBytes == 2 * 5 + 29126 * 9);
+    commandStep(FlipV, 0);
+    commandStep(FlipV, 0);
+    auto strokes = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            paintInStroke(1, 1, picture().at(1, 1) == 1 ? 2 : 1);
+            endStroke();
+        }
+    };
+    auto undoAll = [] {
+        int undone = 0;
+        while (undoStep()) ++undone;
+        while (redoStep()) {
+        }
+        return undone;
+    };
+    strokes(29126);
+    EXPECT_EQ(undoAll(), 29128) << "the ring exactly full";
+    strokes(1);
+    EXPECT_EQ(undoAll(), 29127) << "one more stroke: both flips go, one would leave 5 bytes of the 9";
+}
+
 TEST_F(UndoHistory, StrokeKeepsEachCellsFirstValue) {
     const IconImage start = picture();
     // The same cells painted over and over, in several colours.

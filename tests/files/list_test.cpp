@@ -140,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, ListBeepTest,
                                            BeepCase{245, 2, 480, 2}, BeepCase{246, 2, 490, 4},
                                            BeepCase{250, 1, 490, 2}));
 
+// The last silent line is the last whose text still ends on the screen: at
+// size 2 (a line 5 high every 7) the line at 469 ends at 473, the one at 476
+// would end at 480, past the last line 479, and beeps.
+TEST_F(ListTest, TheLastLineIsTheLastWhoseTextEndsOnTheScreen) {
+    SetTextStyle(SmallFont, HorizDir, 2);
+    ASSERT_EQ(TextHeight("j"), 5);
+    ASSERT_EQ(TextWidth("m"), 4);
+    manyNames(544);  // eight to a line: lines 0, 7, ..., 469
+    EXPECT_EQ(drawFileList(1), 469);
+    EXPECT_EQ(beeps(), 0u);
+    touch("N9999.ICO");
+    EXPECT_EQ(drawFileList(1), 476);
+    EXPECT_EQ(beeps(), 1u);
+}
+
 struct ClosingCase {
     int names;
     int lineY;

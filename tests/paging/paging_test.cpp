@@ -3,6 +3,7 @@
 // still act on the selected icon wherever the view is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "paging/paging_fixture.h"
@@ -93,6 +94,22 @@ TEST_F(PagingTest, ClickEditSaveOnTheSecondPageEditsTheIconShownThere) {
     EXPECT_EQ(pictureDifferences(278, edited), 1);
     EXPECT_EQ(pictureDifferences(5, record(5)), 0);
     EXPECT_EQ(pixel(positionX(5) + 15, positionY(5) + 15), colourMap[1]);
+}
+
+// Export writes the record buffer as its leading record, and the buffer
+// holds the selected icon once its cell was drawn, even with the cell off
+// the screen: after paging away, Export of icon 5 is two records of icon 5.
+TEST_F(PagingTest, TheLeadingRecordAfterPagingAwayIsTheSelectedIcon) {
+    makeLibrary(1000);
+    ASSERT_TRUE(runLoop("click 125 5\nkey PgDn\nkey x\nkey ONE\nkey Enter\nhold 5"));
+    ASSERT_EQ(firstShownIcon, 274);
+    const std::string file = testing::readFileBytes(dir_ + "/ONE.ico");
+    ASSERT_EQ(file.size(), 2u * IconBytes);
+    for (int k = 0; k < 2; ++k) {
+        IconRecord r{};
+        std::copy_n(file.begin() + k * IconBytes, IconBytes, r.pixels.bytes.begin());
+        EXPECT_EQ(pictureDifferences(5, r), 0) << "record " << k;
+    }
 }
 
 TEST_F(PagingTest, DeleteOnTheFourthPageShowsItsLabelThereAndNotOnThePageOne) {

@@ -34,6 +34,7 @@ TEST_F(GridPagingTest, MovesStopAtIconOneAndAtTheLastIconsRow) {
         {1, INT64_MAX / 64, 1000, 988}, {988, INT64_MIN / 64, 1000, 1},
         {1, 13, INT32_MAX, 274},
         {1, INT32_MAX, INT32_MAX, (INT32_MAX - 1) / 21 * 21 + 1},
+        {43, 1, 30, 43}, {43, -1, 30, 22},  // a view past the last row: never further down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.first << " by " << c.rows << " of " << c.count);

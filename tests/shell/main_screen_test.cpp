@@ -429,6 +429,31 @@ TEST_F(MainScreenTest, DraggingAHeldButtonAcrossTheGridSelects) {
     EXPECT_FALSE(framed(2));
 }
 
+// A button held where it has nothing more to do waits like an idle screen:
+// one pass of the loop for the whole hold, not one a waiting point (each
+// pass would set the title, show the cursor again and poll on: a spin).
+TEST_F(MainScreenTest, AButtonHeldWhereItHasNothingToDoWaits) {
+    struct Case {
+        const char* what;
+        int x, y;
+    };
+    for (const Case& c : {Case{"on the selected cell", 15, 15}, Case{"on a cell without an icon", 100, 10},
+                          Case{"below the grid, above the menu bar", 300, 400}}) {
+        SCOPED_TRACE(c.what);
+        closeWorkFile();
+        createWorkFile();
+        appendFilled(3);
+        appendFilled(4);
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        // The same start held 5 ms and 300 ms: the difference is the hold.
+        ASSERT_TRUE(runLoop("move " + at + "\npress left\nhold 5\n"));
+        const int passes = host_->titles, waits = host_->waits;
+        ASSERT_TRUE(runLoop("move " + at + "\npress left\nhold 300\n"));
+        EXPECT_GE(host_->waits - waits, 290);
+        EXPECT_LE(host_->titles - passes, 1) << "passes of the loop while the button was held";
+    }
+}
+
 TEST_F(MainScreenTest, AHeldButtonDraggedOntoAMenuButtonRunsNothing) {
     // Begun on a cell, or on Add blank, and dragged onto Clear All (k = 8)
     // and held there well past the repeat delay: only the button a press

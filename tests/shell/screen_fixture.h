@@ -33,6 +33,7 @@ class HookedScriptHost : public ScriptHost {
 public:
     using ScriptHost::ScriptHost;
     void wait(const Frame& frame, int maxMs) override {
+        ++waits;
         ScriptHost::wait(frame, maxMs);
         if (afterStep && !fired && stepsLeft() == afterStepsLeft && nowMs() >= afterMs) {
             fired = true;
@@ -45,6 +46,13 @@ public:
     uint64_t afterMs = 0;
     std::function<void()> afterStep;
     bool fired = false;
+    // Waiting points, and titles set: the main screen's loop sets the title
+    // once a pass.
+    int waits = 0, titles = 0;
+    void setTitle(std::string_view title) override {
+        ++titles;
+        ScriptHost::setTitle(title);
+    }
 };
 
 class ScreenFixture : public ProgramWorkspace {
