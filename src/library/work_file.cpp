@@ -51,6 +51,7 @@ void resetWorkFile() noexcept {
     workFile.closeQuietly();
     workFileLock.release();
     changed = false;
+    markBeside = false;  // the mark itself, on disk, stays where it is
 }
 
 void claimWorkFile() { workFileLock.acquire(workFileName); }

@@ -68,7 +68,7 @@ void markLibraryChanged();
 void markLibrarySaved();
 
 // As at program start: closed without a report, not claimed, no read-ahead,
-// nothing unsaved. The file itself stays where it is.
+// nothing unsaved, no saved mark of this run. The files stay where they are.
 void resetWorkFile() noexcept;
 
 // System calls that moved records of the work file so far (benchmarks).
