@@ -70,6 +70,7 @@ TEST(ScriptLanguageTest, MalformedLinesGiveTheirLineAndTheirText) {
         {"click 1 2 left x", 1, "usage: click X Y [left|right|middle]"},
         {"hold", 1, "usage: hold MS"},
         {"hold 1.5", 1, "bad hold time '1.5'"},
+        {"hold 1:", 1, "bad hold time '1:'"},  // the character after '9'
         {"hold 4294967296", 1, "hold time 4294967296 out of range 0..3600000"},
         {"idle 0", 1, "idle count 0"},
         {"idle", 1, "usage: idle N"},

@@ -84,8 +84,14 @@ TEST_F(ToolRun, FileWithoutIconsGivesNoSheet) {
         writeBytes(path("in.ico"), Bytes(size, 3));
         RunResult r = ico({"to-png", "in.ico", "out.png"});
         EXPECT_EQ(r.code, 1) << size;
-        EXPECT_NE(r.err.find("vexilo-ico: in.ico: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "vexilo-ico: in.ico: holds no icons\n") << size;
         EXPECT_FALSE(fs::exists(path("out.png"))) << size;
+        // Without a whole first record there is no leading record to draw.
+        if (size < 900) {
+            r = ico({"to-png", "in.ico", "out.png", "--leading"});
+            EXPECT_EQ(r.code, 1) << size;
+            EXPECT_EQ(r.err, "vexilo-ico: in.ico: holds no records\n") << size;
+        }
     }
     writeBytes(path("in.ico"), Bytes(900, 3));
     EXPECT_EQ(ico({"to-png", "in.ico", "out.png", "--leading"}).code, 0);
