@@ -18,6 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 differ=0
 for script in "$@"; do
+    script=$(realpath "$script")
     name=$(basename "$script")
     for side in old new; do
         rm -rf "$work/$side"
@@ -25,7 +26,7 @@ for script in "$@"; do
         bin=$old
         [ "$side" = new ] && bin=$new
         status=0
-        (cd "$work/$side" && "$bin" "$(realpath "$script")" >stdout 2>stderr) || status=$?
+        (cd "$work/$side" && "$bin" "$script" >stdout 2>stderr) || status=$?
         echo "$status" >"$work/$side/status"
     done
     if diff -r "$work/old" "$work/new" >/dev/null; then
