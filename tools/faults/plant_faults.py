@@ -89,6 +89,9 @@ def main():
         return 0
 
     work = tempfile.mkdtemp(prefix="vexilo-faults-")
+    # Tests run as root drop to another user for some cases: that user must
+    # reach the programs built here.
+    os.chmod(work, 0o755)
     copy, build, logs = os.path.join(work, "tree"), os.path.join(work, "build"), os.path.join(work, "logs")
     os.makedirs(logs)
     os.makedirs(copy)
@@ -96,7 +99,7 @@ def main():
     subprocess.run(["tar", "-x", "-C", copy], input=archive, check=True)
     diff = subprocess.run(["git", "-C", TOP, "diff", "HEAD", "--binary"], check=True, capture_output=True).stdout
     if diff:
-        subprocess.run(["git", "apply", "--directory=."], cwd=copy, input=diff, check=True)
+        subprocess.run(["git", "apply"], cwd=copy, input=diff, check=True)
     results = []
     try:
         base_log = os.path.join(logs, "baseline.log")
@@ -104,7 +107,8 @@ def main():
                 "-DVEXILO_WERROR=ON", "-DVEXILO_BENCH=OFF", "-DVEXILO_FUZZ=OFF"], copy, base_log, 600) != 0 or \
            run(["cmake", "--build", build, "-j", str(args.jobs)], copy, base_log, 1800) != 0 or \
            run(["ctest", "--test-dir", build, "-j", str(args.jobs)], copy, base_log, 1800) != 0:
-            print(f"the tree itself does not build or pass its tests: {base_log}")
+            print("the tree itself does not build or pass its tests; the end of its log:")
+            print("".join(open(base_log).readlines()[-40:]))
             return 2
         for f in faults:
             path = os.path.join(copy, f["file"])
