@@ -7,8 +7,10 @@ out again. A fault the suite fails on is caught; one it passes survived.
 
 The copy is HEAD's files (with the uncommitted changes of the tree applied)
 in a temporary directory, built in a build directory of its own, so the
-tree itself is never touched. --check only verifies that every fault's text
-occurs exactly once in its file. The list format is in faults.txt.
+tree itself is never touched. A failing test is run again: a failure that
+does not repeat does not count, and the whole suite decides. --check only
+verifies that every fault's text occurs exactly once in its file. The list
+format is in faults.txt.
 """
 import argparse
 import os
@@ -120,10 +122,17 @@ def main():
                 if run(["cmake", "--build", build, "-j", str(args.jobs)], copy, log, 1800) != 0:
                     outcome = "does not build"
                 elif run(["ctest", "--test-dir", build, "-j", str(args.jobs), "--stop-on-failure"], copy, log,
+                         1800) == 0:
+                    outcome = "survived"
+                elif run(["ctest", "--test-dir", build, "--rerun-failed", "--output-on-failure"], copy, log,
                          1800) != 0:
                     outcome = "caught"
                 else:
-                    outcome = "survived"
+                    # A failure that does not come again was another job's
+                    # doing (an X server taken, a busy machine): the whole
+                    # suite decides.
+                    whole = run(["ctest", "--test-dir", build, "-j", str(args.jobs)], copy, log, 1800)
+                    outcome = "caught" if whole != 0 else "survived"
             finally:
                 open(path, "w", encoding="utf-8").write(original)
             results.append((f, outcome))
