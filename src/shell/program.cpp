@@ -16,7 +16,6 @@
 #include "shell/main_screen.h"
 #include "shell/recovery.h"
 #include "shell/startup.h"
-#include "ui/button_tracker.h"
 #include "ui/graph/graph.h"
 #include "ui/host_link.h"
 #include "ui/input_poll.h"
@@ -155,7 +154,6 @@ void resetProgramState() {
     detachHost();
     resetInputPoll();
     setCursorVisible(false);
-    mouseButtons.clearHeld();
     graph::reset();
     clearCloseRequest();
 }
