@@ -1,5 +1,5 @@
-// The editor's command column, one row a command: its label, the button
-// that reacts to the mouse, what it does to the picture, what the input
+// The editor's command column, one row a command: the button that reacts
+// to the mouse, its label, what it does to the picture, what the input
 // loop does after it, and how the undo history takes it back. The column's
 // drawing, the hit test, the dispatch and the history all read this table,
 // so a new command is one row here and its operation in editing_ops.
@@ -31,9 +31,12 @@ enum class UndoBy : uint8_t {
 // mouse button that chose it (0..15 or ClearPixel), unused by most.
 using PictureOperation = void (*)(uint8_t slot);
 
+// The button comes first: a label (pointer and length) after a zero would
+// look like a vtable to the web build's search for calls that may wait,
+// which would then take the label's length for a function.
 struct EditorCommandRow {
-    std::string_view label;
     Rect button;
+    std::string_view label;
     EditorCommand after;  // Save and Abort end the editor: left button only, a press that starts there
     PictureOperation run;
     UndoBy undo;
@@ -42,18 +45,18 @@ struct EditorCommandRow {
 
 // Top to bottom; a row's label is at commandLabelY of its index.
 inline constexpr EditorCommandRow EditorCommands[] = {
-    {"Save changes and exit", commandButtonRect(0), EditSave, nullptr, UndoBy::NoStep, nullptr},
-    {"Abort changes and exit", commandButtonRect(1), EditAbort, nullptr, UndoBy::NoStep, nullptr},
-    {"Flood fill to current color", commandButtonRect(2), EditRedraw, fillPicture, UndoBy::Picture, nullptr},
-    {"Flip on vertical axis", commandButtonRect(3), EditRedraw, [](uint8_t) { flipVertical(); }, UndoBy::Inverse,
+    {commandButtonRect(0), "Save changes and exit", EditSave, nullptr, UndoBy::NoStep, nullptr},
+    {commandButtonRect(1), "Abort changes and exit", EditAbort, nullptr, UndoBy::NoStep, nullptr},
+    {commandButtonRect(2), "Flood fill to current color", EditRedraw, fillPicture, UndoBy::Picture, nullptr},
+    {commandButtonRect(3), "Flip on vertical axis", EditRedraw, [](uint8_t) { flipVertical(); }, UndoBy::Inverse,
      [](uint8_t) { flipVertical(); }},
-    {"Flip on horizontal axis", commandButtonRect(4), EditRedraw, [](uint8_t) { flipHorizontal(); },
+    {commandButtonRect(4), "Flip on horizontal axis", EditRedraw, [](uint8_t) { flipHorizontal(); },
      UndoBy::Inverse, [](uint8_t) { flipHorizontal(); }},
     // A quarter turn back is three more forward.
-    {"Rotate 90 degrees", commandButtonRect(5), EditRedraw, [](uint8_t) { rotatePicture(); }, UndoBy::Inverse,
+    {commandButtonRect(5), "Rotate 90 degrees", EditRedraw, [](uint8_t) { rotatePicture(); }, UndoBy::Inverse,
      [](uint8_t) { for (int turn = 0; turn < 3; ++turn) rotatePicture(); }},
     // It paints its cell at once, through paintPixel: no redraw follows.
-    {"Random dot in current color", commandButtonRect(6), EditNone, randomDot, UndoBy::Cells, nullptr},
+    {commandButtonRect(6), "Random dot in current color", EditNone, randomDot, UndoBy::Cells, nullptr},
 };
 
 inline constexpr int CommandButtons = static_cast<int>(std::size(EditorCommands));
