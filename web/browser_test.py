@@ -738,6 +738,54 @@ def blocks_unlike_frame(page, name, left, top, scale, ratio):
     return [] if None in found else [f"{name}: {found[0]}"]
 
 
+STROKE_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "host", "stroke_cases.txt")
+
+
+def read_stroke_cases():
+    """The window's and the replay's table of fast drags: screen from, screen
+    to, and the editor cells the stroke paints."""
+    cases = []
+    with open(STROKE_CASES) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            ends, cells = line.split(":")
+            fx, fy, tx, ty = map(int, ends.split())
+            cases.append(((fx, fy), (tx, ty), {tuple(map(int, c.split(","))) for c in cells.split()}))
+    return cases
+
+
+def check_strokes(page):
+    """A fast drag is one pointer jump with the button held: the page paints
+    exactly the cells of the straight line, as the window and the replay do."""
+    colours = page.shown_colours()
+    failures = []
+    for (fx, fy), (tx, ty), cells in read_stroke_cases():
+        page.type_text("CAE")  # a blank icon in the editor
+        page.settle()
+        before = page.stats()["wakeups"]
+        page.mouse("mouseMoved", fx, fy)
+        page.mouse("mousePressed", fx, fy, "left", 1)
+        page.mouse("mouseMoved", tx, ty, "left", 1)
+        page.mouse("mouseReleased", tx, ty, "left", 0)
+        page.wait_idle(before)
+        frame = page.frame()
+        painted = set()
+        for x in range(1, 31):
+            for y in range(1, 31):
+                px, py = cell_at(x, y)
+                at = 3 * (py * WIDTH + px)
+                if tuple(frame[at:at + 3]) == colours[1]:
+                    painted.add((x, y))
+        if painted != cells:
+            failures.append(f"({fx}, {fy}) to ({tx}, {ty}): missing {sorted(cells - painted)}, "
+                            f"beside the line {sorted(painted - cells)}")
+        page.click(*EditorAbortExit)
+    check(not failures, "fast drags: " + "; ".join(failures))
+    print(f"fast drags: {len(read_stroke_cases())} directions paint the cells of their straight lines")
+
+
 def touch(page, kind, points):
     page.call("Input.dispatchTouchEvent", type=kind,
               touchPoints=[{"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1} for x, y in points])
@@ -1148,6 +1196,7 @@ def main():
         check_recovery_only_when_unsaved(page)
         check_layout_table(page)
         check_viewports(page)
+        check_strokes(page)
         check_touch(page)
         check_browser_keys(page)
         check_uploads(page, scratch)
