@@ -12,11 +12,14 @@
 #include <string>
 
 #include "dos/runtime_error.h"
+#include "support/thrown_by.h"
 #include "dos/temp_dir.h"
 #include "shell/run_program.h"
 
 namespace vexilo {
 namespace {
+
+using test::thrownBy;
 
 constexpr uint32_t Rec = 900;
 
@@ -26,18 +29,6 @@ Record filled(char c) {
     Record r;
     r.fill(c);
     return r;
-}
-
-// Runs f, which must throw RuntimeError, and returns what it threw.
-template <class F>
-RuntimeError thrownBy(F f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no RuntimeError thrown";
-    return {0, ""};
 }
 
 class RecordFileTest : public testing::TempDirTest {};

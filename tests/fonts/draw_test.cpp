@@ -9,20 +9,12 @@
 #include <utility>
 
 #include "text_test_support.h"
+#include "support/lit_pixels.h"
 
 namespace vexilo::test {
 namespace {
 
 using DrawTest = TextTest;
-using Points = std::set<std::pair<int, int>>;
-
-Points litPixels() {
-    Points lit;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (graph::pixelAt(x, y) != 0) lit.insert({x, y});
-    return lit;
-}
 
 // The checked-in pixel design of the Small font: code (or -1 for the box
 // of other bytes) to its lit pixels, relative to the top-left corner.

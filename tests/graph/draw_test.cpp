@@ -4,19 +4,11 @@
 #include <utility>
 
 #include "graph_test_support.h"
+#include "support/lit_pixels.h"
 
 namespace vexilo::test {
 namespace {
 
-using Points = std::set<std::pair<int, int>>;
-
-Points litPixels() {
-    Points lit;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (graph::pixelAt(x, y) != 0) lit.insert({x, y});
-    return lit;
-}
 
 using DrawTest = GraphTest;
 

@@ -8,20 +8,12 @@
 #include <utility>
 
 #include "graph_test_support.h"
+#include "support/lit_pixels.h"
 
 namespace vexilo::test {
 namespace {
 
-using Points = std::set<std::pair<int, int>>;
 using Wide = __int128;
-
-Points litPixels() {
-    Points lit;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (graph::pixelAt(x, y) != 0) lit.insert({x, y});
-    return lit;
-}
 
 struct Segment {
     int64_t x1, y1, x2, y2;

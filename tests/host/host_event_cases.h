@@ -8,9 +8,13 @@
 // the program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/host_input.h"
 
 namespace vexilo::test {
 
@@ -58,6 +62,20 @@ inline const std::vector<HostEventCase>& hostEventCases() {
          {{50, 60, 1, 0, "a"}, {50, 60, 0, 0, "ab"}}},
     };
     return cases;
+}
+
+// The program's readings one after another find what the case says, and
+// nothing is left over.
+inline void expectReadings(HostInput& in, const HostEventCase& c) {
+    std::string keys;
+    for (const HostReading& want : c.readings) {
+        EXPECT_EQ(in.read(), want.buttons);
+        while (!in.keys().empty()) keys += static_cast<char>(in.keys().pop());
+        EXPECT_EQ(in.position(), (PointerPosition{want.x, want.y}));
+        EXPECT_EQ(in.wheel(), want.wheel);
+        EXPECT_EQ(keys, want.keys);
+    }
+    EXPECT_FALSE(in.pending());
 }
 
 }  // namespace vexilo::test

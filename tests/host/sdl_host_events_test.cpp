@@ -67,16 +67,7 @@ TEST(SdlHostEvents, TheHostsTableOfEvents) {
             ASSERT_EQ(SDL_PushEvent(&s), 1);
         }
         host.wait(frame, 0);  // the host takes everything in at once
-        HostInput& in = host.input();
-        std::string keys;
-        for (const HostReading& want : c.readings) {
-            EXPECT_EQ(in.read(), want.buttons);
-            while (!in.keys().empty()) keys += static_cast<char>(in.keys().pop());
-            EXPECT_EQ(in.position(), (PointerPosition{want.x, want.y}));
-            EXPECT_EQ(in.wheel(), want.wheel);
-            EXPECT_EQ(keys, want.keys);
-        }
-        EXPECT_FALSE(in.pending());
+        expectReadings(host.input(), c);
         host.closeDisplay();
     }
 }

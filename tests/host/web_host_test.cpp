@@ -112,16 +112,7 @@ TEST_F(WebHostTest, TheHostsTableOfEvents) {
         host.openDisplay();
         for (const HostEvent& e : c.events) fake.queue.push_back(pageEvent(e));
         host.wait(frame(1), 0);  // the host takes everything in at once
-        HostInput& in = host.input();
-        std::string keys;
-        for (const HostReading& want : c.readings) {
-            EXPECT_EQ(in.read(), want.buttons);
-            while (!in.keys().empty()) keys += static_cast<char>(in.keys().pop());
-            EXPECT_EQ(in.position(), (PointerPosition{want.x, want.y}));
-            EXPECT_EQ(in.wheel(), want.wheel);
-            EXPECT_EQ(keys, want.keys);
-        }
-        EXPECT_FALSE(in.pending());
+        expectReadings(host.input(), c);
         EXPECT_TRUE(fake.queue.empty());
         fake.queue.clear();
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dos/runtime_error.h"
+#include "support/thrown_by.h"
 #include "dos/temp_dir.h"
 #include "library/command_state.h"
 #include "library/icon_record.h"
@@ -17,16 +18,7 @@
 namespace vexilo {
 namespace {
 
-template <class F>
-RuntimeError thrownBy(F f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no RuntimeError thrown";
-    return {0, ""};
-}
+using test::thrownBy;
 
 class WorkFileTest : public testing::TempDirTest {
 protected:
