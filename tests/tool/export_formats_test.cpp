@@ -1,8 +1,9 @@
 // Icons out of Vexilo in the formats other programs read: one PNG per icon,
 // a Windows icon, an SVG image, the palette; checked by our own readers and
-// by real consumers (ImageMagick, chromium).
+// by real consumers (ImageMagick, GIMP, chromium).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 
 #include <cstring>
@@ -360,6 +361,44 @@ TEST_F(ExportTest, ImageMagickListsFiveSizesOf32BitsWithAlphaAndDecodesTheirPixe
         EXPECT_EQ(firstDifference(frame, expectedEntry(patterned(), side), side), "") << side << " px";
     }
     EXPECT_EQ(at, r.out.size());
+}
+
+TEST_F(ExportTest, GimpOpensTheWindowsIconAsFiveLayersWithTheirPixels) {
+    writeTwoIcons(path("in.ico"));
+    ASSERT_EQ(ico({"to-winico", "in.ico", "2", "out.ico"}).code, 0);
+    // GIMP's own reader, in batch mode: each layer as it read it, saved as
+    // a PNG named by its size (the colour of a clear pixel not kept).
+    const std::string script =
+        "(let* ((img (car (file-ico-load 1 \"out.ico\" \"out.ico\")))"
+        "       (layers (vector->list (cadr (gimp-image-get-layers img)))))"
+        "  (for-each (lambda (l)"
+        "    (let ((name (string-append \"gimp-\" (number->string (car (gimp-drawable-width l)))"
+        "                               \"x\" (number->string (car (gimp-drawable-height l))) \".png\")))"
+        "      (file-png-save2 1 img l name name 0 9 0 0 0 0 0 0 0)))"
+        "    layers))";
+    fs::create_directory(path("home"));
+    RunResult r = run("/usr/bin/env", {"HOME=" + path("home").string(), "/usr/bin/gimp-console-2.10", "-i", "-d", "-f",
+                                       "--no-shm", "-b", script, "-b", "(gimp-quit 0)"});
+    ASSERT_EQ(r.code, 0) << "gimp-console-2.10 (gimp) missing or failing: " << r.err;
+    std::vector<std::string> layers;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("gimp-")) layers.push_back(e.path().filename().string());
+    std::sort(layers.begin(), layers.end());
+    EXPECT_EQ(layers, (std::vector<std::string>{"gimp-128x128.png", "gimp-16x16.png", "gimp-256x256.png",
+                                                "gimp-32x32.png", "gimp-64x64.png"}))
+        << r.err;
+    for (int side : {16, 32, 64, 128, 256}) {
+        const std::string name = "gimp-" + std::to_string(side) + "x" + std::to_string(side) + ".png";
+        if (!fs::exists(path(name))) continue;
+        r = run("/usr/bin/convert", {name, "-depth", "8", "rgba:-"});
+        ASSERT_EQ(r.code, 0) << "convert (imagemagick) missing or failing: " << r.err;
+        std::vector<Rgba> layer(std::size_t(side) * std::size_t(side));
+        ASSERT_EQ(r.out.size(), layer.size() * 4) << side;
+        std::size_t at = 0;
+        for (auto& p : layer)
+            for (uint8_t& v : p) v = uint8_t(r.out[at++]);
+        EXPECT_EQ(firstDifference(layer, expectedEntry(patterned(), side), side), "") << side << " px";
+    }
 }
 
 // A Windows icon of one of another's entries: its directory entry and data.
