@@ -617,6 +617,35 @@ TEST_F(ExportTest, PaletteFilesHoldTheSixteenShownColoursInOrder) {
     }
 }
 
+TEST_F(ExportTest, GimpReadsTheGimpPaletteAsTheSixteenShownColours) {
+    // Where GIMP looks for its user's palettes; it lists them by the name
+    // inside, and reads each colour of "Vexilo" back in order.
+    const fs::path palettes = path("home/.config/GIMP/2.10/palettes");
+    fs::create_directories(palettes);
+    ASSERT_EQ(ico({"palette", "home/.config/GIMP/2.10/palettes/vexilo.gpl"}).code, 0);
+    const std::string script =
+        "(begin (gimp-palettes-refresh)"
+        "  (gimp-message (string-append \"colours \" (number->string (car (gimp-palette-get-info \"Vexilo\")))))"
+        "  (for-each (lambda (c) (gimp-message (string-append \"colour \" (number->string (car c)) \" \""
+        "                          (number->string (cadr c)) \" \" (number->string (caddr c)))))"
+        "    (vector->list (cadr (gimp-palette-get-colors \"Vexilo\")))))";
+    RunResult r = run("/usr/bin/env", {"HOME=" + path("home").string(), "/usr/bin/gimp-console-2.10", "-i", "-d", "-f",
+                                       "--no-shm", "-b", script, "-b", "(gimp-quit 0)"});
+    ASSERT_EQ(r.code, 0) << "gimp-console-2.10 (gimp) missing or failing: " << r.err;
+    std::string want = "colours 16\n";
+    for (uint8_t slot = 0; slot < 16; ++slot) {
+        const Rgba c = shown(slot);
+        want += "colour " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+    }
+    std::string got;
+    const std::string mark = "script-fu-Warning: ";
+    for (std::size_t at = r.err.find(mark); at != std::string::npos; at = r.err.find(mark, at)) {
+        at += mark.size();
+        got += r.err.substr(at, r.err.find('\n', at) - at) + "\n";
+    }
+    EXPECT_EQ(got, want) << r.err;
+}
+
 TEST_F(ExportTest, PaletteOutputsGoThroughTheSafeWrite) {
     fs::create_directory(path("dir.gpl"));
     ASSERT_EQ(::mkfifo(path("fifo.hex").c_str(), 0644), 0);
