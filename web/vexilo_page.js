@@ -72,12 +72,37 @@ var vexiloPage = (function () {
     // nearest-neighbour by the browser, the same blocks without drawing
     // them. Nothing is sized before the program shows its screen: the
     // page's first layout then costs the program's start nothing.
-    function layout() {
+    //
+    // Zoomed in, the screen is larger than the stage, which then scrolls
+    // (its scroll bars, two fingers): each step about doubles the fitting
+    // size, rounded up to a whole number of device pixels a screen pixel,
+    // so that the canvas stays the 640×480 screen, enlarged in whole blocks,
+    // placed on whole device pixels and scrolled by whole CSS pixels. The
+    // screen point at the focus (the view's middle unless told) stays where
+    // it was.
+    function layout(focus) {
         if (!displayShown) return;
         const ratio = window.devicePixelRatio || 1;
-        const stage = $('stage').getBoundingClientRect();
+        const stageElement = $('stage');
+        const stage = stageElement.getBoundingClientRect();
+        const before = picture, scrolledBefore = scrolled();
         stageOrigin = { x: Math.ceil(stage.left * ratio - 1e-6) / ratio, y: Math.ceil(stage.top * ratio - 1e-6) / ratio };
-        picture = vexiloLayout.picture(Math.floor(stage.right - stageOrigin.x), Math.floor(stage.bottom - stageOrigin.y), ratio);
+        const fit = vexiloLayout.picture(Math.floor(stage.right - stageOrigin.x), Math.floor(stage.bottom - stageOrigin.y), ratio);
+        const fitting = fit.width * ratio / vexiloLayout.Width;
+        zoomLimit = 1;
+        while (zoomLimit < 4 && zoomedScale(fitting, zoomLimit) / ratio < FingerScale) ++zoomLimit;
+        zoom = Math.min(zoom, zoomLimit);
+        stageElement.classList.toggle('zoomed', zoom > 0);
+        const view = { width: stageElement.clientWidth - (stageOrigin.x - stage.left),
+                       height: stageElement.clientHeight - (stageOrigin.y - stage.top) };
+        if (zoom === 0) {
+            picture = fit;
+        } else {
+            const n = zoomedScale(fitting, zoom);
+            const width = vexiloLayout.Width * n / ratio, height = vexiloLayout.Height * n / ratio;
+            const middle = (room, size) => Math.max(0, Math.floor((room - size) / 2 * ratio) / ratio);
+            picture = { x: middle(view.width, width), y: middle(view.height, height), width, height, upscale: 1 };
+        }
         canvas.style.left = (stageOrigin.x - stage.left + picture.x) + 'px';
         canvas.style.top = (stageOrigin.y - stage.top + picture.y) + 'px';
         canvas.style.width = picture.width + 'px';
@@ -92,7 +117,63 @@ var vexiloPage = (function () {
             canvas.height = height;
             if (stats.presents > 0) redraw();
         }
+        if (zoom > 0) {
+            // The screen point at the focus, as a fraction of the picture,
+            // kept there at the new size: the focus in the view, or the
+            // view's middle, which moves when the view's size changes.
+            const was = viewShown || view;
+            const from = focus ? { x: focus.x - stageOrigin.x, y: focus.y - stageOrigin.y }
+                               : { x: was.width / 2, y: was.height / 2 };
+            const to = focus ? from : { x: view.width / 2, y: view.height / 2 };
+            const u = (from.x + scrolledBefore.x - before.x) / before.width;
+            const v = (from.y + scrolledBefore.y - before.y) / before.height;
+            scrollTo(u * picture.width + picture.x - to.x, v * picture.height + picture.y - to.y);
+        } else {
+            scrollTo(0, 0);
+        }
+        viewShown = view;
         if (stats.presents > 0) updateCursor();
+        showZoom();
+    }
+    let viewShown = null;  // the stage's visible size at the last layout, CSS pixels
+    let zoom = 0;  // 0: the whole screen fits; 1 … zoomLimit: the steps in
+    let zoomLimit = 1;
+    // The last step is the first to make a screen pixel this many CSS
+    // pixels: a cell then is about a fingertip, a command button more.
+    const FingerScale = 4;
+
+    // Device pixels a screen pixel at a zoom step, from the fitting size's:
+    // about twice the last step's, whole, and always more.
+    function zoomedScale(fitting, step) {
+        let n = fitting;
+        for (let i = 1; i <= step; ++i) n = Math.max(Math.floor(n + 1e-6) + 1, Math.ceil(fitting * 2 ** i - 1e-6));
+        return n;
+    }
+
+    // The stage's scroll, on whole CSS pixels: a browser may keep a
+    // fraction but give scrollLeft rounded, and the pointer's mapping reads
+    // it back. The browser keeps it within the picture.
+    function scrollTo(x, y) {
+        const stageElement = $('stage');
+        stageElement.scrollLeft = Math.max(0, Math.round(x));
+        stageElement.scrollTop = Math.max(0, Math.round(y));
+    }
+    function scrolled() {
+        const stageElement = $('stage');
+        return { x: stageElement.scrollLeft, y: stageElement.scrollTop };
+    }
+
+    function zoomTo(step, focus) {
+        if (!displayShown) return;  // nothing to enlarge yet
+        const next = Math.max(0, Math.min(zoomLimit, step));
+        if (next === zoom) return;
+        zoom = next;
+        layout(focus);
+    }
+
+    function showZoom() {
+        $('zoom-out').disabled = zoom === 0;
+        $('zoom-in').disabled = zoom >= zoomLimit;
     }
     let displayShown = false;
 
@@ -222,7 +303,8 @@ var vexiloPage = (function () {
 
     // A page position (CSS pixels) as the window layout maps it.
     function screenPoint(clientX, clientY) {
-        return vexiloLayout.toScreen(picture, clientX - stageOrigin.x, clientY - stageOrigin.y);
+        const s = scrolled();
+        return vexiloLayout.toScreen(picture, clientX - stageOrigin.x + s.x, clientY - stageOrigin.y + s.y);
     }
 
     // The one place where a pointer's change becomes the host's events:
@@ -245,9 +327,89 @@ var vexiloPage = (function () {
     // comes as a move).
     const buttonsOf = e => e.pointerType === 'mouse' ? e.buttons & 7 : (e.type === 'pointerdown' || e.type === 'pointermove') && e.buttons ? touchButton : 0;
 
+    // Two fingers on the canvas move the zoomed view and, spread or
+    // pinched, zoom it a step about their middle; they never paint. So a
+    // finger's press waits, kept with its moves, until it has moved a
+    // little, has lasted a moment or has ended (a tap), and is dropped
+    // unseen when a second finger comes first. A press the program has
+    // already seen ends where the finger is when the second one comes.
+    const TouchWaitMs = 150, TouchSlop = 8;  // CSS pixels
+    const PinchStep = 1.6;                    // the spread's change that makes a step
+    const fingers = new Map();   // the touches down on the canvas: pointer id -> place
+    let waitingTouch = null;     // the press not yet seen: its place, its changes, its timer
+    let gesture = null;          // two fingers: the stage point under their middle, their spread
+    let gestureOver = false;     // after two fingers, the one left does nothing until all are up
+
+    function deliver(clientX, clientY, buttons) {
+        if (waitingTouch) waitingTouch.changes.push([clientX, clientY, buttons]);
+        else pointerTo(clientX, clientY, buttons);
+    }
+
+    function releaseWaiting() {
+        const w = waitingTouch;
+        if (!w) return;
+        clearTimeout(w.timer);
+        waitingTouch = null;
+        for (const c of w.changes) pointerTo(c[0], c[1], c[2]);
+    }
+
+    function fingersMiddle() {
+        const two = [...fingers.values()].slice(0, 2);
+        const s = scrolled();
+        return { x: (two[0].x + two[1].x) / 2, y: (two[0].y + two[1].y) / 2, scrollX: s.x, scrollY: s.y,
+                 spread: Math.max(1, Math.hypot(two[0].x - two[1].x, two[0].y - two[1].y)) };
+    }
+
+    function startGesture() {
+        applyGesture();  // the two fingers' way so far, before a third counts
+        if (waitingTouch) {
+            clearTimeout(waitingTouch.timer);
+            waitingTouch = null;
+            activePointer = null;
+        } else if (activePointer !== null && fingers.has(activePointer)) {
+            const f = fingers.get(activePointer);
+            pointerTo(f.x, f.y, 0);
+            activePointer = null;
+        }
+        // A mouse or pen pressed meanwhile keeps its press.
+        gestureOver = true;
+        gesture = fingersMiddle();
+    }
+
+    // Each finger's move comes as its own event: the view follows them
+    // once a frame, from where all of them are, so that their middle does
+    // not swing by half a finger's move between the two.
+    let gestureFrame = 0;
+    function moveGesture() {
+        if (!gestureFrame) gestureFrame = requestAnimationFrame(applyGesture);
+    }
+
+    function applyGesture() {
+        if (gestureFrame) cancelAnimationFrame(gestureFrame);
+        gestureFrame = 0;
+        if (!gesture) return;
+        const m = fingersMiddle();
+        const step = m.spread >= gesture.spread * PinchStep ? 1 : m.spread <= gesture.spread / PinchStep ? -1 : 0;
+        if (step !== 0 && zoom + step >= 0 && zoom + step <= zoomLimit) {
+            zoomTo(zoom + step, m);
+            gesture = fingersMiddle();
+        } else {
+            scrollTo(gesture.x + gesture.scrollX - m.x, gesture.y + gesture.scrollY - m.y);
+        }
+    }
+
     function onPointerDown(e) {
-        if (!running || !e.isPrimary) return;
+        if (!running) return;
+        const finger = e.pointerType === 'touch';
+        if (!finger && !e.isPrimary) return;
         e.preventDefault();
+        if (finger) {
+            fingers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+            if (fingers.size > 1 || gestureOver) {
+                if (fingers.size > 1) startGesture();
+                return;
+            }
+        }
         startAudio();
         if (stats.textExpected && e.pointerType !== 'mouse') $('typing').focus({ preventScroll: true });
         else canvas.focus({ preventScroll: true });
@@ -255,11 +417,20 @@ var vexiloPage = (function () {
             activePointer = e.pointerId;
             canvas.setPointerCapture(e.pointerId);
         }
-        if (e.pointerId === activePointer) pointerTo(e.clientX, e.clientY, buttonsOf(e));
+        if (e.pointerId !== activePointer) return;
+        if (finger) waitingTouch = { x: e.clientX, y: e.clientY, changes: [], timer: setTimeout(releaseWaiting, TouchWaitMs) };
+        deliver(e.clientX, e.clientY, buttonsOf(e));
     }
 
     function onPointerMove(e) {
-        if (!running || !e.isPrimary) return;
+        if (!running) return;
+        if (fingers.has(e.pointerId)) {
+            fingers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+            if (gesture) return moveGesture();
+            if (gestureOver) return;
+        } else if (!e.isPrimary) {
+            return;
+        }
         if (activePointer === null) {
             // Hovering: only the position; buttons pressed elsewhere do not count.
             if (e.pointerType === 'mouse') pointerTo(e.clientX, e.clientY, 0);
@@ -268,12 +439,32 @@ var vexiloPage = (function () {
         if (e.pointerId !== activePointer) return;
         const list = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
         const last = list.length > 0 ? list[list.length - 1] : e;
-        pointerTo(last.clientX, last.clientY, buttonsOf(e));
+        deliver(last.clientX, last.clientY, buttonsOf(e));
+        if (waitingTouch && Math.hypot(last.clientX - waitingTouch.x, last.clientY - waitingTouch.y) >= TouchSlop)
+            releaseWaiting();
     }
 
     function onPointerUp(e) {
+        // A finger's capture ends with it; its up comes all the same.
+        if (e.type !== 'lostpointercapture' && fingers.has(e.pointerId)) {
+            if (gesture) {
+                // The way the fingers went up to here, not left for a frame that comes too late.
+                fingers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+                applyGesture();
+            }
+            fingers.delete(e.pointerId);
+            if (fingers.size < 2) gesture = null;
+            else if (gesture) gesture = fingersMiddle();
+            if (fingers.size === 0) gestureOver = false;
+        }
         if (e.pointerId !== activePointer) return;
-        pointerTo(e.clientX, e.clientY, e.type === 'pointercancel' ? 0 : buttonsOf(e));
+        if (e.type === 'pointercancel' && waitingTouch) {
+            // Taken by the browser before the program saw it: it stays unseen.
+            clearTimeout(waitingTouch.timer);
+            waitingTouch = null;
+        }
+        deliver(e.clientX, e.clientY, e.type === 'pointercancel' ? 0 : buttonsOf(e));
+        releaseWaiting();
         if (held === 0) {
             activePointer = null;
             if (canvas.hasPointerCapture(e.pointerId)) canvas.releasePointerCapture(e.pointerId);
@@ -640,7 +831,7 @@ var vexiloPage = (function () {
         document.body.classList.remove('graphics');
         document.body.classList.add('ended');
         document.title = pageTitle;
-        $('add').disabled = true;
+        $('add').disabled = $('zoom-in').disabled = $('zoom-out').disabled = true;
         // What the program wrote after its banner is why it stopped: a
         // runtime error's report, or a start-up check's message.
         const banner = consoleLines.findIndex(l => l === 'Icon Manager/Editor');
@@ -768,8 +959,9 @@ var vexiloPage = (function () {
 
     function start() {
         // The stage changes with the window, and with the header when its note grows.
-        window.addEventListener('resize', layout);
-        if (window.ResizeObserver) new ResizeObserver(layout).observe($('stage'));
+        // Without a focus: the screen point in the view's middle stays there.
+        window.addEventListener('resize', () => layout());
+        if (window.ResizeObserver) new ResizeObserver(() => layout()).observe($('stage'));
         canvas.addEventListener('pointerdown', onPointerDown);
         canvas.addEventListener('pointermove', onPointerMove);
         canvas.addEventListener('pointerup', onPointerUp);
@@ -788,6 +980,8 @@ var vexiloPage = (function () {
             addIconFiles(files);
         });
         $('download').addEventListener('click', e => { e.currentTarget.blur(); openDownloads(); });
+        $('zoom-in').addEventListener('click', e => { e.currentTarget.blur(); zoomTo(zoom + 1); });
+        $('zoom-out').addEventListener('click', e => { e.currentTarget.blur(); zoomTo(zoom - 1); });
         $('touch-button').addEventListener('click', e => {
             e.currentTarget.blur();
             setTouchButton(touchButton === 1 ? 2 : 1);
@@ -805,7 +999,7 @@ var vexiloPage = (function () {
     start();
     return { setCursorShape, showDisplay, showCursor, present, takeEvent, sleep, tone, setTitle, ended, expectText,
              workspace, stats, print, printError, wheelCounter, nameProblem, storage,
-             layout: () => Object.assign({ ratio: window.devicePixelRatio || 1 }, picture),
+             layout: () => Object.assign({ ratio: window.devicePixelRatio || 1, zoom, zoomLimit }, picture),
              frame: shownCanvas, onNextPresent: f => { afterPresent = () => { afterPresent = null; f(); }; },
              setTouchButton };
 })();
