@@ -22,6 +22,12 @@ browser's wheel deltas up into notches as a table of cases says. Then:
   - touch: a drag paints the straight line of cells, the right button's
     colour when the page control says so, and the prompt takes the
     on-screen keyboard's text;
+  - zoom on a phone: two fingers spread, pinch and move the view and never
+    reach the program, a finger held still is pressed while it is down;
+    at each step of the + control a screen pixel is whole device pixels,
+    and taps on the first and last device pixel of the editor's edge
+    cells, Flip and Save act on exactly them; a shorter window keeps the
+    view's middle;
   - the browser's shortcuts are not taken, the program's keys are;
   - uploads: a table of names and sizes, each added or refused with its
     reason;
@@ -702,17 +708,18 @@ def check_viewports(page):
     check(not failures, "window sizes: " + "; ".join(failures[:12]))
 
 
-def blocks_unlike_frame(page, name, left, top, scale, ratio):
+def blocks_unlike_frame(page, name, left, top, scale, ratio, spots=((0, 0), (600, 440), (300, 200))):
     """At a whole scale: each screen pixel is a scale × scale block of device
     pixels of exactly its colour, as the browser shows it (a screenshot of
-    regions with cell edges: the grid's corners and its middle). Where the
+    regions with cell edges from the screen pixels at spots, by default the
+    grid's corners and its middle). Where the
     picture lies on a half CSS pixel the browser may place it a device pixel
     off: the blocks are looked for there too, the same offset for every
     region."""
     frame = page.frame()
     size = 40  # screen pixels a side
     shots = []
-    for sx, sy in ((0, 0), (600, 440), (300, 200)):
+    for sx, sy in spots:
         x, y = left + sx * scale / ratio, top + sy * scale / ratio
         x0, y0 = max(0, math.floor(x) - 1), max(0, math.floor(y) - 1)
         shot = page.call("Page.captureScreenshot", format="png", clip={
@@ -788,7 +795,8 @@ def check_strokes(page):
 
 def touch(page, kind, points):
     page.call("Input.dispatchTouchEvent", type=kind,
-              touchPoints=[{"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1} for x, y in points])
+              touchPoints=[{"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": i + 1}
+                           for i, (x, y) in enumerate(points)])
 
 
 def drag_cells(page, first, last, steps=6):
@@ -851,6 +859,256 @@ def check_touch(page):
         page.viewport(1300, 1030)
     print("touch: a drag paints its line of cells, the right button's colour on request; the prompt takes "
           "the on-screen keyboard's text")
+
+
+# The editor's targets at their corners: (name, first pixel, last pixel).
+FLIP_VERTICAL = ((400, 97), (410, 105))
+EDITOR_SAVE = ((400, 67), (410, 75))
+CORNER_CELLS = [(1, 1), (30, 1), (1, 30), (30, 30)]
+
+
+def cell_pixels(x, y):
+    """The first and the last screen pixel that select editor cell (x, y)."""
+    return (10 * x + 20, 10 * y + 50), (10 * x + 29, 10 * y + 59)
+
+
+def device_pixel_at(page, x, y, last):
+    """The page position of the middle of the first (or the last) device
+    pixel that shows screen pixel (x, y)."""
+    left, top, sx, sy = page.canvas_box()
+    ratio = page.evaluate("window.devicePixelRatio")
+
+    def one(origin, scale, v):
+        start = math.ceil((origin + v * scale) * ratio - 1e-6)
+        end = math.ceil((origin + (v + 1) * scale) * ratio - 1e-6) - 1
+        return ((end if last else start) + 0.5) / ratio
+    return one(left, sx, x), one(top, sy, y)
+
+
+def tap(page, x, y):
+    """A finger's tap at a page position, and the program has taken it."""
+    before = page.stats()["wakeups"]
+    touch(page, "touchStart", [(x, y)])
+    touch(page, "touchEnd", [])
+    page.wait_idle(before)
+
+
+def stage_view(page):
+    """The stage's visible area: left, top, width, height in CSS pixels."""
+    return page.evaluate("(() => { const s = document.getElementById('stage'), r = s.getBoundingClientRect();"
+                         " return [r.left, r.top, s.clientWidth, s.clientHeight, s.scrollLeft, s.scrollTop]; })()")
+
+
+def two_fingers(page, x, y, dx, dy, spread=80, spread_to=None, steps=5):
+    """Two fingers put down across (x, y), moved by (dx, dy) and spread (or
+    pinched) from spread to spread_to apart, then lifted."""
+    spread_to = spread if spread_to is None else spread_to
+    for i in range(steps + 1):
+        half = (spread + (spread_to - spread) * i / steps) / 2
+        cx, cy = x + dx * i / steps, y + dy * i / steps
+        touch(page, "touchStart" if i == 0 else "touchMove", [(cx - half, cy), (cx + half, cy)])
+    touch(page, "touchEnd", [])
+
+
+def pan_to(page, sx, sy):
+    """Moves the zoomed view with two fingers until screen pixel (sx, sy) is
+    well inside it; the program sees none of it."""
+    before = page.stats()["wakeups"]
+    for _ in range(40):
+        left, top, width, height, scroll_x, scroll_y = stage_view(page)
+        px, py = page.at(sx, sy)
+        dx, dy = left + width / 2 - px, top + height / 2 - py
+        if abs(dx) < width / 3 and abs(dy) < height / 3:
+            break
+        # A stroke across the view, the fingers (80 apart) kept inside it.
+        dx, dy = max(140 - width, min(width - 140, dx)), max(60 - height, min(height - 60, dy))
+        two_fingers(page, left + width / 2 - dx / 2, top + height / 2 - dy / 2, dx, dy)
+        time.sleep(0.05)
+        if stage_view(page)[4:] == [scroll_x, scroll_y]:
+            break  # at the edge of the picture
+    check(page.stats()["wakeups"] == before, "two fingers moving the view reached the program")
+    left, top, width, height = stage_view(page)[:4]
+    px, py = page.at(sx, sy)
+    check(left < px < left + width and top < py < top + height, f"screen pixel ({sx}, {sy}) cannot be moved into view")
+
+
+def zoomed_editor_taps(page, name, colours):
+    """At the present zoom, in the editor: taps on the first and then on the
+    last device pixel of a cell, of Flip, of the corner cells and of Save act
+    on them, each alone; the first pass with the left button, the second
+    with the right (Save takes the left only). Ends on the main screen."""
+    left_colour, right_colour = page.pixel(535, 225), page.pixel(535, 325)
+    check(left_colour != right_colour, f"{name}: both buttons paint {left_colour}")
+    shown = cells_of(page.frame())
+    if len(set(shown)) != 1:
+        return [f"{name}: the editor's icon is not blank (an earlier tap went astray)"]
+    clear = shown[0]
+    # The colour slot of each cell, 16 for clear, as the work file holds it.
+    expected = {c: 16 for c in EDITOR_CELLS}
+    slot_of = {colour: slot for slot, colour in enumerate(colours)}
+    slot_of[clear] = 16
+    failures = []
+
+    def grid_is(what):
+        got = dict(zip(EDITOR_CELLS, cells_of(page.frame())))
+        wrong = sorted(c for c in EDITOR_CELLS if got[c] != (clear if expected[c] == 16 else colours[expected[c]]))
+        if wrong:
+            failures.append(f"{name}: after {what}, cells {wrong[:6]} are not as expected")
+            expected.update({c: slot_of.get(got[c], -1) for c in EDITOR_CELLS})  # each fault told once
+
+    def tap_pixel(x, y, last):
+        pan_to(page, x, y)
+        tap(page, *device_pixel_at(page, x, y, last))
+
+    def touch_is_right(right):
+        pressed = "true" if right else "false"
+        if page.evaluate("document.getElementById('touch-button').getAttribute('aria-pressed')") != pressed:
+            tap_element(page, "#touch-button")
+            page.wait_for(f"document.getElementById('touch-button').getAttribute('aria-pressed') === '{pressed}'",
+                          "the touch control to switch")
+
+    for i, (which, last, colour) in enumerate((("first", False, left_colour), ("last", True, right_colour))):
+        touch_is_right(i == 1)
+        # Cell (1, 15) differs from (30, 15), which is never painted: each Flip shows.
+        tap_pixel(*cell_pixels(1, 15)[i], last)
+        expected[(1, 15)] = colours.index(colour)
+        grid_is(f"a tap on the {which} pixel of cell (1, 15)")
+        for end in (i, 1 - i):
+            tap_pixel(*FLIP_VERTICAL[end], end == 1)
+            mirrored = {(31 - x, y): c for (x, y), c in expected.items()}
+            expected.update(mirrored)
+            grid_is(f"a tap on the {('first', 'last')[end]} pixel of Flip")
+        for cell in CORNER_CELLS:
+            tap_pixel(*cell_pixels(*cell)[i], last)
+            expected[cell] = colours.index(colour)
+            grid_is(f"a tap on the {which} pixel of cell {cell}")
+        touch_is_right(False)
+        tap_pixel(*EDITOR_SAVE[i], last)
+        page.settle()
+        icon = page.read_file(WORK_FILE)[:900]
+        if list(icon) != [expected[(x, y)] for x in range(1, 31) for y in range(1, 31)]:
+            failures.append(f"{name}: a tap on the {which} pixel of Save did not save the picture shown")
+        if i == 0:
+            page.type_text("E")
+    return failures
+
+
+EDITOR_CELLS = [(x, y) for x in range(1, 31) for y in range(1, 31)]
+
+
+def cells_of(frame):
+    """The colours of the editor's cells in a frame, in EDITOR_CELLS' order."""
+    return [tuple(frame[3 * (py * WIDTH + px):3 * (py * WIDTH + px) + 3]) for px, py in (cell_at(*c) for c in EDITOR_CELLS)]
+
+
+def check_zoom(page):
+    """The zoom for a finger: the + control and two fingers magnify the
+    screen in whole device pixels a screen pixel, two fingers move it, and a
+    tap selects exactly the pixel under it; back at the fitting size
+    nothing has moved."""
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    colours = page.shown_colours()
+    failures = []
+    try:
+        for width, height in ((390, 844), (844, 390)):
+            name = f"{width}x{height}"
+            page.viewport(width, height, 2, mobile=True)
+            page.wait_for(f"window.innerWidth === {width} && vexiloPage.layout().ratio === 2", "the new window size")
+            page.type_text("CAE")
+            page.settle()
+            fitting = page.canvas_box()
+            limit = page.evaluate("vexiloPage.layout().zoomLimit")
+
+            # Two fingers spread on the canvas: a step in, about their middle; pinched: back.
+            left, top, view_width, view_height = stage_view(page)[:4]
+            mx, my = left + view_width / 2 + 23, top + view_height / 2 - 17
+            before = page.stats()["wakeups"]
+            under = [(m - o) / s for m, o, s in ((mx, fitting[0], fitting[2]), (my, fitting[1], fitting[3]))]
+            two_fingers(page, mx, my, 0, 0, spread=80, spread_to=150)
+            page.wait_for("vexiloPage.layout().zoom === 1", f"{name}: two fingers spread to zoom in a step")
+            box = page.canvas_box()
+            now = [(m - o) / s for m, o, s in ((mx, box[0], box[2]), (my, box[1], box[3]))]
+            # Where the enlarged screen is narrower than the view it is
+            # centred instead; the fingers' middle lies where the other way
+            # has room to keep it.
+            for axis, (start, room, size) in enumerate(((left, view_width, 640 * box[2]),
+                                                        (top, view_height, 480 * box[3]))):
+                place = box[axis]
+                if size <= room:
+                    check(abs(place - (start + (room - size) / 2)) <= 0.5,
+                          f"{name}: zoomed in, the screen is {size} wide in a view of {room}, at {place}, not centred")
+                else:
+                    check(abs(under[axis] - now[axis]) < 1,
+                          f"{name}: spread about screen point {under}, which moved to {now}")
+            # Two fingers move the view by their way, to the pixel.
+            scroll = stage_view(page)[4:]
+            most = page.evaluate("(() => { const s = document.getElementById('stage');"
+                                 " return [s.scrollWidth - s.clientWidth, s.scrollHeight - s.clientHeight]; })()")
+            two_fingers(page, mx, my, -37.3, -21.7)
+            moved = [a - b for a, b in zip(stage_view(page)[4:], scroll)]
+            expected = [min(most[i], scroll[i] + way) - scroll[i] for i, way in enumerate((37.3, 21.7))]
+            check(all(abs(m - e) <= 0.5 for m, e in zip(moved, expected)),
+                  f"{name}: two fingers moved 37.3, 21.7 pixels; the view {moved}, not {expected}")
+            two_fingers(page, mx, my, 0, 0, spread=200, spread_to=100)
+            page.wait_for("vexiloPage.layout().zoom === 0", f"{name}: two fingers pinched to zoom out a step")
+            check(page.stats()["wakeups"] == before, f"{name}: two fingers reached the program")
+            check(page.canvas_box() == fitting and stage_view(page)[4:] == [0, 0],
+                  f"{name}: back at the fitting size the screen is at {page.canvas_box()}, not {fitting}")
+
+            # A finger held still: its press reaches the program while it is down.
+            before = page.stats()["wakeups"]
+            touch(page, "touchStart", [page.at(*cell_at(15, 15))])
+            page.wait_idle(before)
+            check(page.pixel(*cell_at(15, 15)) == page.pixel(535, 225), f"{name}: a held finger painted nothing")
+            touch(page, "touchEnd", [])
+            page.settle()
+            page.click(*EditorAbortExit)
+
+            for level in sorted({1, limit}):
+                page.type_text("CAE")  # a blank icon in the editor
+                while page.evaluate("vexiloPage.layout().zoom") < level:
+                    tap_element(page, "#zoom-in")
+                    time.sleep(0.05)
+                layout = page.evaluate("vexiloPage.layout()")
+                left, top, sx, _ = page.canvas_box()
+                n = sx * 2
+                shown = f"{name} zoomed {level}"
+                check(layout["zoom"] == level and abs(n - round(n)) < 1e-9 and
+                      abs(left * 2 - round(left * 2)) < 1e-9 and abs(top * 2 - round(top * 2)) < 1e-9 and
+                      page.evaluate("document.getElementById('screen').width") == 640,
+                      f"{shown}: {sx} CSS pixels a screen pixel at ({left}, {top}), not whole device pixels")
+                check(page.evaluate("[document.getElementById('zoom-in').disabled,"
+                                    " document.getElementById('zoom-out').disabled]") == [level == limit, False],
+                      f"{shown}: the zoom buttons are not enabled as the step allows")
+                failures += zoomed_editor_taps(page, shown, colours)
+                pan_to(page, 405, 80)
+                left, top = page.canvas_box()[:2]
+                failures += blocks_unlike_frame(page, shown, left, top, round(n), 2, spots=((385, 60),))
+                print(f"zoom: {shown}, {n:g} device pixels a screen pixel, the edge cells, Flip and Save "
+                      "tapped at their first and last device pixel")
+
+            # The window's height changes (a phone's address bar comes and
+            # goes): the screen point in the view's middle stays there.
+            def middle_point():
+                view_left, view_top, view_width, view_height = stage_view(page)[:4]
+                box = page.canvas_box()
+                return [(view_left + view_width / 2 - box[0]) / box[2], (view_top + view_height / 2 - box[1]) / box[3]]
+            kept = middle_point()
+            page.viewport(width, height - 56, 2, mobile=True)
+            page.wait_for(f"window.innerHeight === {height - 56}", "the window's new height")
+            after = middle_point()
+            check(all(abs(a - b) < 1 for a, b in zip(kept, after)) and page.evaluate("vexiloPage.layout().zoom") == limit,
+                  f"{name}: a shorter window moved the view's middle from screen point {kept} to {after}")
+            page.viewport(width, height, 2, mobile=True)
+            page.wait_for(f"window.innerHeight === {height}", "the window's height back")
+            while page.evaluate("vexiloPage.layout().zoom") > 0:
+                tap_element(page, "#zoom-out")
+                time.sleep(0.05)
+            check(page.canvas_box() == fitting, f"{name}: zoomed out, the screen is at {page.canvas_box()}, not {fitting}")
+    finally:
+        page.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        page.viewport(1300, 1030)
+    check(not failures, "zoom: " + "; ".join(failures[:10]))
 
 
 # (key, code, Windows key code, modifiers, whether the page takes it);
@@ -1198,6 +1456,7 @@ def main():
         check_viewports(page)
         check_strokes(page)
         check_touch(page)
+        check_zoom(page)
         check_browser_keys(page)
         check_uploads(page, scratch)
 
