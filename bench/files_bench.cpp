@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,52 +253,117 @@ void BM_SaveScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveScaling)->ArgName("shm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The disk quiet before a timed step: whatever earlier steps left dirty is
+// written (syncfs) and, on a block device, the requests under way are done,
+// the discards of removed files among them, which would otherwise go on
+// beside the next step.
+void settle(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    syncfs(fd);
+    struct stat st {};
+    fstat(fd, &st);
+    close(fd);
+    if (major(st.st_dev) == 0) return;  // tmpfs and the like: no device
+    const std::string inflight =
+        "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)) + "/inflight";
+    auto busy = [&] {
+        FILE* f = std::fopen(inflight.c_str(), "r");
+        if (!f) return false;
+        long reads = 0, writes = 0;
+        const bool read = std::fscanf(f, "%ld %ld", &reads, &writes) == 2;
+        std::fclose(f);
+        return read && reads + writes > 0;
+    };
+    // Quiet for 5 ms in a row, for at most half a second.
+    for (int quiet = 0, waited = 0; quiet < 5 && waited < 500; ++waited) {
+        quiet = busy() ? 0 : quiet + 1;
+        usleep(1000);
+    }
+}
+
 // One copy of the bytes a Save of `icons` writes, into one file, and one
 // fdatasync of it: the floor a Save is measured against.
 double copyAndFlushOnce(const std::string& dir, int32_t icons) {
     const int32_t files = icons < 59 ? 1 : 1 + (icons - 59 + 59) / 60;
     std::vector<uint8_t> bytes(static_cast<std::size_t>(icons + files) * IconBytes, 3);
+    const std::string name = dir + "/copy";
+    settle(dir);
     auto t0 = Clock::now();
-    int fd = open((dir + "/copy").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     fdatasync(fd);
     close(fd);
     return seconds(t0, Clock::now());
 }
 
-// Save of 10 000 and 100 000 icons with the flushes issued from 1, 4, 8, 16
-// or 32 threads, on ext4 (/tmp) and tmpfs (/dev/shm), against one copy of
-// the same bytes and one fdatasync in the same iteration. Goal at 100 000
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Rounds of the thread sweep: VEXILO_SAVE_ROUNDS, else 3 (enough for the
+// benchmarks stage of scripts/test; the figures quoted take 9).
+int saveRounds() {
+    const char* rounds = std::getenv("VEXILO_SAVE_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 0;
+    return n > 0 ? n : 3;
+}
+
+// Save of 10 000 and 100 000 icons on ext4 (/tmp) and tmpfs (/dev/shm) with
+// the flushes from 1 to 64 threads and the files written from 0 (the caller)
+// to 4, against one copy of the same bytes and one fdatasync in the same
+// round. The library is made once; each round removes what the one before
+// wrote, lets the disk settle, then times Save and the copy in turn, the
+// first of the two changing from round to round. The figures are medians
+// of the rounds, the ratio the median of each round's own. Goal at 100 000
 // icons: ratio within 2.
-void BM_SaveFlushThreads(benchmark::State& state) {
+void BM_SaveThreads(benchmark::State& state) {
     const int64_t fs = state.range(0);
     const int32_t icons = static_cast<int32_t>(state.range(1));
-    const unsigned before = flushThreads();
+    const unsigned flushBefore = flushThreads(), writeBefore = writeThreads();
     setFlushThreads(static_cast<unsigned>(state.range(2)));
-    double save = 0, copy = 0;
+    setWriteThreads(static_cast<unsigned>(state.range(3)));
+    Workspace ws(fs);
+    fillLibrary(icons);
+    std::vector<double> saves, copies, ratios;
     for (auto _ : state) {
-        Workspace ws(fs);
-        fillLibrary(icons);
+        for (const auto& e : std::filesystem::directory_iterator(ws.dir()))
+            if (e.path().filename().string().starts_with("LI")) std::filesystem::remove(e.path());
+        const bool copyFirst = saves.size() % 2 == 1;
+        double copy = copyFirst ? copyAndFlushOnce(ws.dir(), icons) : 0;
         ws.host.pending = "LIB\r";
+        settle(ws.dir());
         auto t0 = Clock::now();
         saveLibrary();
-        const double took = seconds(t0, Clock::now());
-        save += took;
-        copy += copyAndFlushOnce(ws.dir(), icons);
-        state.SetIterationTime(took);
+        const double save = seconds(t0, Clock::now());
+        if (!copyFirst) copy = copyAndFlushOnce(ws.dir(), icons);
+        std::filesystem::remove(ws.dir() + "/copy");
+        saves.push_back(save);
+        copies.push_back(copy);
+        ratios.push_back(save / copy);
+        state.SetIterationTime(save);
     }
-    setFlushThreads(before);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["save_ms"] = save / n * 1e3;
-    state.counters["copy_flush_ms"] = copy / n * 1e3;
-    state.counters["ratio"] = save / copy;
+    setFlushThreads(flushBefore);
+    setWriteThreads(writeBefore);
+    const int32_t files = 1 + (icons - 59 + 59) / 60;
+    if (!std::filesystem::exists(ws.dir() + "/LI" + std::to_string(files) + ".ico"))
+        state.SkipWithError("Save did not write the expected files");
+    state.counters["save_ms"] = median(saves) * 1e3;
+    state.counters["copy_flush_ms"] = median(copies) * 1e3;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_SaveFlushThreads)
-    ->ArgNames({"shm", "icons", "threads"})
-    ->ArgsProduct({{0, 1}, {10000, 100000}, {1, 4, 8, 16, 32}})
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+void saveThreadArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shm", "icons", "flush", "write"});
+    for (int64_t fs : {0, 1})
+        for (int64_t icons : {10000, 100000}) {
+            for (int64_t flush : {1, 4, 8, 16, 32, 64}) b->Args({fs, icons, flush, 2});
+            for (int64_t write : {0, 1, 4}) b->Args({fs, icons, 16, write});
+        }
+    b->Iterations(saveRounds());
+}
+BENCHMARK(BM_SaveThreads)->Apply(saveThreadArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The baseline: the icon file read in one go, its records written to a new
 // work file in one write.

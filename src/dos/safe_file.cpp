@@ -42,16 +42,26 @@ constexpr std::size_t WritingDescriptors = 2;
 #ifdef __EMSCRIPTEN__
 bool namedTempsOnly = true;  // the browser's in-memory files have no unnamed ones
 unsigned flushThreadLimit = 1;  // and the page has no threads
+unsigned writeThreadLimit = 0;
 #else
 bool namedTempsOnly = false;
-// Measured on ext4 (bench/files_bench.cpp, BM_SaveFlushThreads): from 4 to
-// 32 threads a 1 667-file series saves in 70-90 % of the time one thread
-// takes, 16 about in the middle; on tmpfs, where a flush costs nothing, they
-// change nothing measurable.
-unsigned flushThreadLimit = 16;
+// Measured on ext4 (bench/files_bench.cpp, BM_SaveThreads): a flush of a
+// file whose data is written mostly waits for the device to empty its cache,
+// and flushes that wait together are served together, so a 1 667-file
+// series flushes fastest from the most threads tried, 64; on tmpfs, where a
+// flush costs nothing, their number changes nothing measurable.
+unsigned flushThreadLimit = 64;
+// Measured like the flushes: a thread or two writing the files handed over
+// take the writes and their write-back off the caller, while more contend
+// for the same locks in the kernel.
+unsigned writeThreadLimit = 2;
 #endif
 // Files a thread flushes at least, so that a small series is not worth one.
 constexpr std::size_t FilesPerFlushThread = 4;
+// A series of at least this many files is written from threads; a file
+// larger than this is written by the caller as it comes.
+constexpr std::size_t FilesWrittenBehind = 8;
+constexpr std::size_t LargestFileHandedOver = std::size_t{1} << 20;
 uint64_t tempSerial = 0;
 // Sets of this process that may have named temporary files right now; while
 // there are any, a temporary file with our own pid is not stale.
@@ -232,6 +242,16 @@ void setFlushThreads(unsigned threads) {
 
 unsigned flushThreads() { return flushThreadLimit; }
 
+void setWriteThreads(unsigned threads) {
+#ifndef __EMSCRIPTEN__
+    writeThreadLimit = threads;
+#else
+    (void)threads;
+#endif
+}
+
+unsigned writeThreads() { return writeThreadLimit; }
+
 SafeFileSet::~SafeFileSet() { abandon(); }
 
 void SafeFileSet::holdTemps() {
@@ -324,26 +344,64 @@ bool SafeFileSet::begin() {
         }
         if (::fchmod(fd_, e.target.mode & 07777) != 0) return fail(errno);
     }
+    if (!behindAsked_ && e.temp.empty() && writeThreadLimit > 0 && entries_.size() >= FilesWrittenBehind) {
+        behindAsked_ = true;
+        behind_ = writeBehind_.start(writeThreadLimit, 2 * std::size_t{writeThreadLimit} + 2);
+    }
+    if (behind_ && e.temp.empty()) {
+        if (int code = writeBehind_.error()) return fail(code);
+        pending_ = writeBehind_.take();
+        buffering_ = true;
+    }
     return true;
+}
+
+bool SafeFileSet::writeNow(int fd, const void* data, std::size_t size) {
+    int code = 0;
+    if (!writeAll(fd, data, size, code)) return fail(code);
+    return true;
+}
+
+void SafeFileSet::dropPending() {
+    if (!buffering_) return;
+    buffering_ = false;
+    writeBehind_.giveBack(std::move(pending_));
+    pending_ = {};
 }
 
 bool SafeFileSet::write(const void* data, std::size_t size) {
     if (failed_) return false;
     if (fd_ < 0) return fail(EBADF);
-    int code = 0;
-    if (!writeAll(fd_, data, size, code)) return fail(code);
-    return true;
+    if (buffering_) {
+        if (pending_.size() + size <= LargestFileHandedOver) {
+            const auto* p = static_cast<const uint8_t*>(data);
+            pending_.insert(pending_.end(), p, p + size);
+            return true;
+        }
+        // Too large to hold: written here, what came before first.
+        std::vector<uint8_t> before = std::move(pending_);
+        dropPending();
+        if (!writeNow(fd_, before.data(), before.size())) return false;
+    }
+    return writeNow(fd_, data, size);
 }
 
 bool SafeFileSet::finishCurrent() {
     Entry& e = entries_[next_ - 1];
     int fd = fd_;
     fd_ = -1;
+    const bool handOver = buffering_;
     // Starts the write-back now, so that it overlaps with the next files and
-    // the flush at the end mostly waits for what is already under way.
+    // the flush at the end mostly waits for what is already under way (a
+    // file handed over: its writer does).
+    auto startWriteBack = [fd] {
 #ifndef __EMSCRIPTEN__
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+        (void)fd;
 #endif
+    };
+    if (!handOver) startWriteBack();
     if (e.temp.empty()) {
         // An unnamed file is kept open, so that a killed run still leaves
         // nothing, while descriptors last: those free when the set's first
@@ -357,7 +415,23 @@ bool SafeFileSet::finishCurrent() {
         if (held_ < heldBudget_) {
             e.fd = fd;
             ++held_;
+            if (handOver) {
+                buffering_ = false;
+                writeBehind_.hand(fd, std::move(pending_));
+                pending_ = {};
+            }
             return true;
+        }
+        if (handOver) {
+            // Beyond the descriptors: named and closed now, so written now.
+            std::vector<uint8_t> bytes = std::move(pending_);
+            dropPending();
+            int code = 0;
+            if (!writeAll(fd, bytes.data(), bytes.size(), code)) {
+                ::close(fd);
+                return fail(code);
+            }
+            startWriteBack();
         }
         int code = EEXIST;
         for (int tries = 0; code == EEXIST && tries < NameTries; ++tries) {
@@ -378,6 +452,10 @@ bool SafeFileSet::finishCurrent() {
 // flushed through a descriptor opened again for it; with many files the
 // flushes run from a few threads, each holding at most one such descriptor.
 bool SafeFileSet::flushAll() {
+    if (behind_) {
+        behind_ = false;
+        if (int code = writeBehind_.finish()) return fail(code);
+    }
     std::atomic<std::size_t> next{0};
     std::atomic<int> failure{0};
     auto flushSome = [&] {
@@ -538,6 +616,11 @@ bool SafeFileSet::claim(const std::function<std::string(uint32_t)>& nameOf, uint
 }
 
 void SafeFileSet::abandon() {
+    // No writer may still use a descriptor that is closed here.
+    dropPending();
+    writeBehind_.stop();
+    behind_ = false;
+    behindAsked_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     for (Entry& e : entries_) {

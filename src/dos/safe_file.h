@@ -31,9 +31,10 @@
 //
 // The order of a commit is fixed: every file written, then each flushed
 // (fdatasync; in parallel, from a few threads inside this module, where
-// there are many on a file system that flushes), then each put in place
-// (link or rename), then one flush of each directory. The calls go through
-// storageCalls() (host_storage.h).
+// there are many), then each put in place (link or rename), then one flush
+// of each directory. In a long series each complete file is written from a
+// thread of its own (write_behind.h) while the next one is made. The calls
+// go through storageCalls() (host_storage.h).
 #pragma once
 
 #include <sys/types.h>
@@ -48,6 +49,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "dos/write_behind.h"
 
 namespace vexilo {
 
@@ -88,6 +91,10 @@ bool isTemporaryName(std::string_view leaf);
 // one after the other, as where threads cannot be had). For measurements.
 void setFlushThreads(unsigned threads);
 unsigned flushThreads();
+// The threads that write the files of a long series while the caller makes
+// the next (0: the caller writes each itself). For measurements.
+void setWriteThreads(unsigned threads);
+unsigned writeThreads();
 
 class SafeFileSet {
 public:
@@ -107,6 +114,9 @@ public:
     // complete.
     bool begin();
     bool write(const void* data, std::size_t size);
+    // Whether write() only gathers the current file's bytes, to be written
+    // from a thread once it is complete: then small writes cost no call.
+    bool gathersWrites() const { return buffering_; }
     // Every added file written: flushes them all, puts each in its place and
     // flushes their directories. False when any step fails; a failure before
     // the renames has changed no target.
@@ -147,6 +157,8 @@ private:
     };
 
     bool fail(int code);
+    bool writeNow(int fd, const void* data, std::size_t size);
+    void dropPending();
     Directory& directory(const std::string& dir);
     bool finishCurrent();
     bool flushAll();
@@ -173,6 +185,13 @@ private:
     bool holdsTemps_ = false;
     bool lookUpEachName_ = false;
     int error_ = 0;
+    // The files of a long series are handed over, whole, to be written from
+    // threads; pending_ holds the bytes of the one being made.
+    WriteBehind writeBehind_;
+    bool behind_ = false;      // threads write this set's files
+    bool behindAsked_ = false;  // start asked for this set
+    bool buffering_ = false;   // the current file's bytes go to pending_
+    std::vector<uint8_t> pending_;
 };
 
 // One file through the same rules: begin, write, commit.

@@ -24,6 +24,8 @@ bool IconFileWriter::start() {
 }
 
 bool IconFileWriter::add(IconBytesSpan icon) {
+    // Gathered by the set itself: one copy of the bytes fewer.
+    if (buffered_ == 0 && files_.gathersWrites()) return files_.write(icon.data(), IconBytes);
     if (buffered_ == block_.size() && !flush()) return false;
     std::memcpy(block_.data() + buffered_, icon.data(), IconBytes);
     buffered_ += IconBytes;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -381,7 +382,9 @@ TEST_F(SafeFileTest, SetLookingUpEachNameWritesAsOneKeepingTheListing) {
     }
 }
 
-// Files already complete are not put in place when a later one fails.
+// Files already complete are not put in place when a later one fails: in a
+// short set, written by the caller, and in a long one, whose files are
+// written from threads and whose failure is told at a later call.
 TEST_F(SafeFileTest, SetFailingLateReplacesNothing) {
     makeDir("small");
     if (mount("tmpfs", at("small").c_str(), "tmpfs", 0, "size=16k") != 0)
@@ -393,17 +396,72 @@ TEST_F(SafeFileTest, SetFailingLateReplacesNothing) {
     makeFile("small/a", "old a");
     makeFile("small/b", "old b");
     const std::string page(4096, 'p');
-    SafeFileSet set;
-    ASSERT_TRUE(set.add(at("small/a")) && set.add(at("small/b")) && set.add(at("small/c")));
-    bool ok = set.begin() && set.write(page.data(), page.size()) && set.begin() &&
-              set.write(page.data(), page.size()) && set.begin();
-    for (int i = 0; ok && i < 8; ++i) ok = set.write(page.data(), page.size());
-    if (ok) ok = set.commit();
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(set.error(), ENOSPC);
-    EXPECT_EQ(contentOf("small/a"), "old a");
-    EXPECT_EQ(contentOf("small/b"), "old b");
-    EXPECT_EQ(entriesOf(at("small")), (std::vector<std::string>{"a", "b"}));
+    for (int files : {3, 12}) {
+        SCOPED_TRACE(std::to_string(files) + " files");
+        SafeFileSet set;
+        bool ok = set.add(at("small/a")) && set.add(at("small/b"));
+        for (int i = 2; ok && i < files; ++i) ok = set.add(at("small/c" + std::to_string(i)));
+        ASSERT_TRUE(ok);
+        // A page each, and eight for the last: more than the 16k hold.
+        for (int i = 0; ok && i < files; ++i) {
+            ok = set.begin() && set.write(page.data(), page.size());
+            for (int more = 0; ok && i == files - 1 && more < 7; ++more) ok = set.write(page.data(), page.size());
+        }
+        if (ok) ok = set.commit();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(set.error(), ENOSPC);
+        EXPECT_EQ(contentOf("small/a"), "old a");
+        EXPECT_EQ(contentOf("small/b"), "old b");
+        EXPECT_EQ(entriesOf(at("small")), (std::vector<std::string>{"a", "b"}));
+    }
+}
+
+namespace {
+
+// Writes that fail with EIO from the failAt-th on (counted from 1).
+std::atomic<int> writesSeen{0};
+int failAt = 0;
+ssize_t failingWrite(int fd, const void* data, std::size_t size) {
+    if (++writesSeen >= failAt) {
+        errno = EIO;
+        return -1;
+    }
+    return realStorageCalls().write(fd, data, size);
+}
+
+}  // namespace
+
+// A write that fails, whichever file of a long series it is and whichever
+// thread makes it, fails the set with its errno before anything is put in
+// place, and leaves no file behind.
+TEST_F(SafeFileTest, FailedWriteOfASeriesPutsNothingInPlace) {
+    StorageCalls calls = realStorageCalls();
+    calls.write = failingWrite;
+    const unsigned writersBefore = writeThreads();
+    const int files = 40;
+    for (unsigned writers : {0u, 2u}) {
+        for (int failing : {1, 20, files}) {
+            SCOPED_TRACE(std::to_string(writers) + " writing threads, write " + std::to_string(failing) + " fails");
+            const std::string sub = "w" + std::to_string(writers) + "-" + std::to_string(failing);
+            makeDir(sub);
+            makeFile(sub + "/f0", "old");
+            setWriteThreads(writers);
+            writesSeen = 0;
+            failAt = failing;
+            useStorageCalls(&calls);
+            SafeFileSet set;
+            bool ok = true;
+            for (int i = 0; ok && i < files; ++i) ok = set.add(at(sub + "/f" + std::to_string(i)));
+            for (int i = 0; ok && i < files; ++i) ok = set.begin() && set.write("new", 3);
+            if (ok) ok = set.commit();
+            useStorageCalls(nullptr);
+            setWriteThreads(writersBefore);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(set.error(), EIO);
+            EXPECT_EQ(contentOf(sub + "/f0"), "old");
+            EXPECT_EQ(entriesOf(at(sub)), std::vector<std::string>{"f0"});
+        }
+    }
 }
 
 // The first free name of a family, taken with link(): never a file that
@@ -436,13 +494,15 @@ TEST_F(SafeFileTest, CommitKeepsItsOrder) {
         bool named;
         unsigned threads;
         int files;
+        unsigned writers = 2;
     } cases[] = {
         {"one file", false, 16, 1},
-        {"a series, flushed from threads", false, 16, 40},
+        {"a series, written and flushed from threads", false, 16, 40},
         {"a series, flushed one after the other", false, 1, 40},
+        {"a series, written by the caller", false, 16, 40, 0},
         {"named temporary files", true, 16, 40},
     };
-    const unsigned threadsBefore = flushThreads();
+    const unsigned threadsBefore = flushThreads(), writersBefore = writeThreads();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string sub = std::string("d") + std::to_string(&c - cases);
@@ -454,6 +514,7 @@ TEST_F(SafeFileTest, CommitKeepsItsOrder) {
         }
         useNamedTempsOnly(c.named);
         setFlushThreads(c.threads);
+        setWriteThreads(c.writers);
         std::vector<testing::StorageEvent> events;
         {
             testing::StorageRecorder recorder;
@@ -466,6 +527,7 @@ TEST_F(SafeFileTest, CommitKeepsItsOrder) {
         }
         useNamedTempsOnly(false);
         setFlushThreads(threadsBefore);
+        setWriteThreads(writersBefore);
         EXPECT_EQ(testing::commitOrderProblem(events, names), "");
         for (const std::string& name : names) EXPECT_EQ(contentOf(sub + "/" + name), std::string(4096, 'p') + "x");
     }

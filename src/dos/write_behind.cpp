@@ -1,0 +1,177 @@
+#include "dos/write_behind.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
+#include <utility>
+
+#include "dos/host_storage.h"
+
+namespace vexilo {
+
+struct WriteBehind::State {
+    struct File {
+        int fd;
+        std::vector<uint8_t> bytes;
+    };
+    std::mutex mutex;
+    std::condition_variable handed;    // a file to write, or the end
+    std::condition_variable returned;  // a buffer free again
+    std::deque<File> files;
+    std::vector<std::vector<uint8_t>> spare;
+    std::size_t buffersOut = 0;  // taken and not yet back
+    std::size_t buffers = 0;
+    int error = 0;
+    bool ending = false;
+#ifndef __EMSCRIPTEN__
+    std::vector<std::thread> threads;
+#endif
+
+    void write(File& f) {
+        const auto* p = f.bytes.data();
+        std::size_t size = f.bytes.size();
+        int code = 0;
+        while (size > 0 && code == 0) {
+            errno = 0;
+            ssize_t n = storageCalls().write(f.fd, p, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                code = errno ? errno : ENOSPC;
+            } else {
+                p += n;
+                size -= static_cast<std::size_t>(n);
+            }
+        }
+#ifndef __EMSCRIPTEN__
+        if (code == 0) (void)::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        std::lock_guard<std::mutex> hold(mutex);
+        if (code != 0 && error == 0) error = code;
+    }
+
+    void run() {
+        for (;;) {
+            File f;
+            {
+                std::unique_lock<std::mutex> hold(mutex);
+                handed.wait(hold, [this] { return ending || !files.empty(); });
+                if (files.empty()) return;
+                f = std::move(files.front());
+                files.pop_front();
+                if (error != 0) f.fd = -1;  // the set fails: the rest need no writing
+            }
+            if (f.fd >= 0) write(f);
+            f.bytes.clear();
+            {
+                std::lock_guard<std::mutex> hold(mutex);
+                spare.push_back(std::move(f.bytes));
+                --buffersOut;
+            }
+            returned.notify_one();
+        }
+    }
+};
+
+WriteBehind::WriteBehind() : state_(std::make_unique<State>()) {}
+
+WriteBehind::~WriteBehind() { stop(); }
+
+bool WriteBehind::start(unsigned threads, std::size_t buffers) {
+    stop();
+    State& s = *state_;
+    s.error = 0;
+    s.ending = false;
+    s.buffersOut = 0;
+    s.buffers = buffers > 0 ? buffers : 1;
+#ifndef __EMSCRIPTEN__
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            s.threads.emplace_back([&s] { s.run(); });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: fewer do the work
+        }
+    }
+    return !s.threads.empty();
+#else
+    (void)threads;
+    return false;
+#endif
+}
+
+bool WriteBehind::running() const {
+#ifndef __EMSCRIPTEN__
+    return !state_->threads.empty();
+#else
+    return false;
+#endif
+}
+
+std::vector<uint8_t> WriteBehind::take() {
+    State& s = *state_;
+    std::unique_lock<std::mutex> hold(s.mutex);
+    s.returned.wait(hold, [&s] { return s.buffersOut < s.buffers; });
+    ++s.buffersOut;
+    if (s.spare.empty()) return {};
+    std::vector<uint8_t> bytes = std::move(s.spare.back());
+    s.spare.pop_back();
+    return bytes;
+}
+
+void WriteBehind::giveBack(std::vector<uint8_t> bytes) {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> hold(s.mutex);
+        bytes.clear();
+        s.spare.push_back(std::move(bytes));
+        if (s.buffersOut > 0) --s.buffersOut;
+    }
+    s.returned.notify_one();
+}
+
+void WriteBehind::hand(int fd, std::vector<uint8_t> bytes) {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> hold(s.mutex);
+        s.files.push_back({fd, std::move(bytes)});
+    }
+    s.handed.notify_one();
+}
+
+int WriteBehind::error() const {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    return state_->error;
+}
+
+int WriteBehind::finish() {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> hold(s.mutex);
+        s.ending = true;
+    }
+    s.handed.notify_all();
+#ifndef __EMSCRIPTEN__
+    for (std::thread& t : s.threads) t.join();
+    s.threads.clear();
+#endif
+    return error();
+}
+
+void WriteBehind::stop() {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> hold(s.mutex);
+        s.buffersOut -= s.files.size();
+        for (State::File& f : s.files) s.spare.push_back(std::move(f.bytes));
+        s.files.clear();
+    }
+    finish();
+}
+
+}  // namespace vexilo
