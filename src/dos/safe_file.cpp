@@ -58,6 +58,11 @@ unsigned writeThreadLimit = 2;
 #endif
 // Files a thread flushes at least, so that a small series is not worth one.
 constexpr std::size_t FilesPerFlushThread = 4;
+#ifdef __EMSCRIPTEN__
+constexpr bool WritesBehind = false;  // so the page's build leaves that code out
+#else
+constexpr bool WritesBehind = true;
+#endif
 // A series of at least this many files is written from threads; a file
 // larger than this is written by the caller as it comes.
 constexpr std::size_t FilesWrittenBehind = 8;
@@ -344,11 +349,11 @@ bool SafeFileSet::begin() {
         }
         if (::fchmod(fd_, e.target.mode & 07777) != 0) return fail(errno);
     }
-    if (!behindAsked_ && e.temp.empty() && writeThreadLimit > 0 && entries_.size() >= FilesWrittenBehind) {
+    if (WritesBehind && !behindAsked_ && e.temp.empty() && writeThreadLimit > 0 && entries_.size() >= FilesWrittenBehind) {
         behindAsked_ = true;
         behind_ = writeBehind_.start(writeThreadLimit, 2 * std::size_t{writeThreadLimit} + 2);
     }
-    if (behind_ && e.temp.empty()) {
+    if (WritesBehind && behind_ && e.temp.empty()) {
         if (int code = writeBehind_.error()) return fail(code);
         pending_ = writeBehind_.take();
         buffering_ = true;
@@ -363,7 +368,7 @@ bool SafeFileSet::writeNow(int fd, const void* data, std::size_t size) {
 }
 
 void SafeFileSet::dropPending() {
-    if (!buffering_) return;
+    if (!WritesBehind || !buffering_) return;
     buffering_ = false;
     writeBehind_.giveBack(std::move(pending_));
     pending_ = {};
@@ -372,7 +377,7 @@ void SafeFileSet::dropPending() {
 bool SafeFileSet::write(const void* data, std::size_t size) {
     if (failed_) return false;
     if (fd_ < 0) return fail(EBADF);
-    if (buffering_) {
+    if (WritesBehind && buffering_) {
         if (pending_.size() + size <= LargestFileHandedOver) {
             const auto* p = static_cast<const uint8_t*>(data);
             pending_.insert(pending_.end(), p, p + size);
@@ -390,7 +395,7 @@ bool SafeFileSet::finishCurrent() {
     Entry& e = entries_[next_ - 1];
     int fd = fd_;
     fd_ = -1;
-    const bool handOver = buffering_;
+    const bool handOver = WritesBehind && buffering_;
     // Starts the write-back now, so that it overlaps with the next files and
     // the flush at the end mostly waits for what is already under way (a
     // file handed over: its writer does).
@@ -452,7 +457,7 @@ bool SafeFileSet::finishCurrent() {
 // flushed through a descriptor opened again for it; with many files the
 // flushes run from a few threads, each holding at most one such descriptor.
 bool SafeFileSet::flushAll() {
-    if (behind_) {
+    if (WritesBehind && behind_) {
         behind_ = false;
         if (int code = writeBehind_.finish()) return fail(code);
     }

@@ -116,7 +116,13 @@ public:
     bool write(const void* data, std::size_t size);
     // Whether write() only gathers the current file's bytes, to be written
     // from a thread once it is complete: then small writes cost no call.
-    bool gathersWrites() const { return buffering_; }
+    bool gathersWrites() const {
+#ifdef __EMSCRIPTEN__
+        return false;  // the page has no threads
+#else
+        return buffering_;
+#endif
+    }
     // Every added file written: flushes them all, puts each in its place and
     // flushes their directories. False when any step fails; a failure before
     // the renames has changed no target.

@@ -1,5 +1,24 @@
 #include "dos/write_behind.h"
 
+#ifdef __EMSCRIPTEN__
+
+// The page has no threads: every file is written by its writer.
+namespace vexilo {
+struct WriteBehind::State {};
+WriteBehind::WriteBehind() = default;
+WriteBehind::~WriteBehind() = default;
+bool WriteBehind::start(unsigned, std::size_t) { return false; }
+bool WriteBehind::running() const { return false; }
+std::vector<uint8_t> WriteBehind::take() { return {}; }
+void WriteBehind::giveBack(std::vector<uint8_t>) {}
+void WriteBehind::hand(int, std::vector<uint8_t>) {}
+int WriteBehind::error() const { return 0; }
+int WriteBehind::finish() { return 0; }
+void WriteBehind::stop() {}
+}  // namespace vexilo
+
+#else
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -7,9 +26,7 @@
 #include <deque>
 #include <mutex>
 #include <system_error>
-#ifndef __EMSCRIPTEN__
 #include <thread>
-#endif
 #include <utility>
 
 #include "dos/host_storage.h"
@@ -30,9 +47,7 @@ struct WriteBehind::State {
     std::size_t buffers = 0;
     int error = 0;
     bool ending = false;
-#ifndef __EMSCRIPTEN__
     std::vector<std::thread> threads;
-#endif
 
     void write(File& f) {
         const auto* p = f.bytes.data();
@@ -49,9 +64,7 @@ struct WriteBehind::State {
                 size -= static_cast<std::size_t>(n);
             }
         }
-#ifndef __EMSCRIPTEN__
         if (code == 0) (void)::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
         std::lock_guard<std::mutex> hold(mutex);
         if (code != 0 && error == 0) error = code;
     }
@@ -90,7 +103,6 @@ bool WriteBehind::start(unsigned threads, std::size_t buffers) {
     s.ending = false;
     s.buffersOut = 0;
     s.buffers = buffers > 0 ? buffers : 1;
-#ifndef __EMSCRIPTEN__
     for (unsigned t = 0; t < threads; ++t) {
         try {
             s.threads.emplace_back([&s] { s.run(); });
@@ -99,19 +111,9 @@ bool WriteBehind::start(unsigned threads, std::size_t buffers) {
         }
     }
     return !s.threads.empty();
-#else
-    (void)threads;
-    return false;
-#endif
 }
 
-bool WriteBehind::running() const {
-#ifndef __EMSCRIPTEN__
-    return !state_->threads.empty();
-#else
-    return false;
-#endif
-}
+bool WriteBehind::running() const { return !state_->threads.empty(); }
 
 std::vector<uint8_t> WriteBehind::take() {
     State& s = *state_;
@@ -156,10 +158,8 @@ int WriteBehind::finish() {
         s.ending = true;
     }
     s.handed.notify_all();
-#ifndef __EMSCRIPTEN__
     for (std::thread& t : s.threads) t.join();
     s.threads.clear();
-#endif
     return error();
 }
 
@@ -175,3 +175,5 @@ void WriteBehind::stop() {
 }
 
 }  // namespace vexilo
+
+#endif
