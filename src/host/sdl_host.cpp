@@ -240,7 +240,10 @@ void SdlHost::takeEvent(const SDL_Event& e) {
     case SDL_QUIT: requestClose(); break;
     case SDL_WINDOWEVENT: takeWindowEvent(e.window.event, e.window.data1, e.window.data2); break;
     case SDL_KEYUP: keyMods_ = e.key.keysym.mod; break;
-    case SDL_KEYDOWN: takeKeyDown(e.key.keysym, e.key.repeat != 0); break;
+    case SDL_KEYDOWN:
+        pressTaken_ = true;
+        takeKeyDown(e.key.keysym, e.key.repeat != 0);
+        break;
     case SDL_TEXTINPUT: takeText(e.text.text); break;
     case SDL_MOUSEMOTION: {
         pointerInside_ = true;
@@ -256,6 +259,7 @@ void SdlHost::takeEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (e.type == SDL_MOUSEBUTTONDOWN) pressTaken_ = true;
         const ScreenPoint at = screenPointAt(e.button.x, e.button.y);
         input_.applyButton(buttonBit(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, at.x, at.y, at.outside);
         break;
@@ -472,15 +476,17 @@ void SdlHost::present(const Frame& frame, bool cursorShown) {
     // its first picture: neither waits for it, and the first beep rarely does.
     // An SDL thread: SDL frees what it keeps for a thread (its error text)
     // only for its own.
-    if (presents_ == 1 && !audioOpening_ && !audioTried_) {
-        audioUsedMs_ = ticks();
-        audioOpening_ = SDL_CreateThread(
-            [](void* host) {
-                static_cast<SdlHost*>(host)->openAudio();
-                return 0;
-            },
-            "vexilo-audio", this);
-    }
+    if (presents_ == 1 && !audioOpening_ && !audioTried_) startOpeningAudio();
+}
+
+void SdlHost::startOpeningAudio() {
+    audioUsedMs_ = ticks();
+    audioOpening_ = SDL_CreateThread(
+        [](void* host) {
+            static_cast<SdlHost*>(host)->openAudio();
+            return 0;
+        },
+        "vexilo-audio", this);
 }
 
 void SdlHost::wait(const Frame& frame, int maxMs) {
@@ -491,11 +497,16 @@ void SdlHost::wait(const Frame& frame, int maxMs) {
     // A sound device left open, even paused, wakes its thread for every
     // buffer: a waiting point puts an unused one away, once it has rested.
     if (const int rest = restAudio(); rest >= 0) timeout = timeout < 0 ? rest : std::min(timeout, rest);
+    pressTaken_ = false;
     if (videoReady_) {
         if (waitForInput(timeout)) takePendingEvents();
     } else {
         waitForCloseRequest(timeout);
     }
+    // A device put away is opened again beside the key or press that ends a
+    // rest, so that a beep it brings sounds on time, as with the device
+    // open: a beep that comes first still waits for it, whole.
+    if (pressTaken_ && !audio_ && !audioOpening_ && audioFound_) startOpeningAudio();
     presentIfDue(frame);
     clockMs_ = ticks();
     throwIfClosed();

@@ -165,12 +165,16 @@ private:
     // present); audioReady waits until that is done. Only the opener
     // touches audio_ and audioTried_ until it has been joined.
     void openAudio();
+    void startOpeningAudio();
     void audioReady();
     SDL_Thread* audioOpening_ = nullptr;
     std::unique_ptr<Audio> audio_;
     bool audioTried_ = false;
     bool audioFound_ = false;  // a device opened the first time
     uint64_t audioUsedMs_ = 0;  // opened, or last told to sound or be silent
+    // A key or a button went down since the last waiting point began: what
+    // may bring a beep (a move never does).
+    bool pressTaken_ = false;
     // Puts the device away once it has been silent for AudioRestMs; the ms
     // until then, or -1 when there is nothing to put away.
     int restAudio();

@@ -101,6 +101,43 @@ TEST_F(SdlHostTest, AnUnusedSoundDeviceIsPutAwayAtAWaitingPoint) {
     host.silence();
 }
 
+// After a rest, a key (or a press) seen at a waiting point opens the device
+// again beside the program, ready for the beep it may bring; a move does not.
+TEST_F(SdlHostTest, AKeyAfterARestOpensTheSoundDeviceAgainAMoveDoesNot) {
+    SdlHost host;
+    if (!host.pointerAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
+    host.openDisplay();
+    host.tone(500);
+    for (int i = 0; i < 100 && threadsNamed("SDLAudio") == 0; ++i) SDL_Delay(10);
+    if (threadsNamed("SDLAudio") != 1) GTEST_SKIP() << "no sound thread with this driver";
+    host.silence();
+    const uint64_t silent = host.nowMs();
+    while (threadsNamed("SDLAudio") > 0 && host.nowMs() < silent + SdlHost::AudioRestMs + 2000)
+        host.wait(frame(1), -1);
+    ASSERT_EQ(threadsNamed("SDLAudio"), 0);
+    // Whether e opens it within what an open of this driver takes, many times over.
+    const auto openedBy = [&](SDL_Event e) {
+        EXPECT_EQ(SDL_PushEvent(&e), 1);
+        host.wait(frame(1), 0);
+        const uint64_t from = host.nowMs();
+        while (threadsNamed("SDLAudio") == 0 && host.nowMs() < from + 300) host.wait(frame(1), 10);
+        return threadsNamed("SDLAudio") == 1;
+    };
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 50;
+    move.motion.y = 60;
+    EXPECT_FALSE(openedBy(move));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    EXPECT_TRUE(openedBy(key));
+    host.tone(700);  // a beep now finds it open
+    EXPECT_EQ(threadsNamed("SDLAudio"), 1);
+    host.silence();
+}
+
 TEST_F(SdlHostTest, CloseRequestsRaiseHostClosed) {
     SdlHost host;
     if (!host.displayAvailable()) GTEST_SKIP() << "SDL video does not start: " << SDL_GetError();
