@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(shadow, graph::pixels(), sizeof shadow);
     uint64_t version = graph::contentVersion();
     for (int op = 0; op < 48 && !in.empty(); ++op) {
-        switch (in.byte() % 16) {
+        switch (in.byte() % 17) {
         case 0: {
             int x1 = in.wild(), y1 = in.wild(), x2 = in.wild(), y2 = in.wild();
             SetViewPort(x1, y1, x2, y2, in.byte() & 1);
@@ -134,6 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 12: (void)GraphResult(); break;
         case 13: CloseGraph(); break;
         case 14: InitGraph(driver, mode, ""); break;
+        case 15: {
+            // A picture of up to 40 x 40 bytes from the input, slots and
+            // others, anywhere.
+            int x = in.wild(), y = in.wild(), w = in.byte() % 41, h = in.byte() % 41;
+            static uint8_t picture[40 * 40];
+            for (int i = 0; i < w * h; ++i) picture[i] = in.byte();
+            SlotMap slots;
+            for (uint8_t& s : slots) s = static_cast<uint8_t>(in.small());
+            PutPixelBlock(x, y, w, h, picture, slots);
+            break;
+        }
         default: (void)GetColor(); break;
         }
         if (graph::contentVersion() == version) {

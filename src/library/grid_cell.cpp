@@ -26,17 +26,12 @@ void drawOuterSquare(int x, int y) {
     Line(x + 1, y + 30, x + 1, y + 1);
 }
 
-// Only colour slots are drawn: ClearPixel, and any larger byte an icon
-// file may have brought in, leave the screen as it was.
-constexpr PixelMap cellColours = [] {
-    PixelMap map{};
-    for (int v = 0; v < 256; ++v) map[v] = v < ClearPixel ? colourMap[v] : KeepPixel;
-    return map;
-}();
-
 void drawPicture(int x, int y) {
-    // Pixel (px, py) goes to (x + px, y + py); the picture is stored column by column.
-    PutPixelBlock(x + 1, y + 1, IconSize, IconSize, recordBuffer.pixels.bytes.data(), cellColours);
+    // Pixel (px, py) goes to (x + px, y + py); the picture is stored column
+    // by column. Only colour slots are drawn: ClearPixel, and any larger
+    // byte an icon file may have brought in, leave the screen as it was.
+    static_assert(ClearPixel == colourMap.size());
+    PutPixelBlock(x + 1, y + 1, IconSize, IconSize, recordBuffer.pixels.bytes.data(), colourMap);
 }
 
 void drawLabel(int x, int y) {

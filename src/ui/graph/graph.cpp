@@ -202,6 +202,7 @@ void reset() {
     std::memset(screen, 0, sizeof screen);
     loadDefaultPalette();
     resetDrawingState();
+    shuffledBlocks = true;
     fonts::resetTextStyle();
     result = grOk;
     std::memset(registrationFaults, 0, sizeof registrationFaults);

@@ -86,12 +86,11 @@ void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 
 // The pixels of a w x h picture stored column by column, drawn with their
-// top-left at (x, y): each byte goes through map, and a map entry of
-// KeepPixel leaves the screen as it was. The same as one PutPixel per pixel,
-// clipped alike, without the per-pixel cost.
-inline constexpr uint8_t KeepPixel = 0xFF;
-using PixelMap = std::array<uint8_t, 256>;
-void PutPixelBlock(int x, int y, int w, int h, const uint8_t* columns, const PixelMap& map);
+// top-left at (x, y): a byte 0..15 in the colour slots[byte], any larger
+// byte leaving the screen as it was. The same as one PutPixel per drawn
+// pixel, clipped alike, without the per-pixel cost.
+using SlotMap = std::array<uint8_t, 16>;
+void PutPixelBlock(int x, int y, int w, int h, const uint8_t* columns, const SlotMap& slots);
 
 void SetFillPattern(const FillPattern& pattern, int colour);
 void FloodFill(int x, int y, int border);

@@ -27,6 +27,9 @@ extern FillPattern fillPattern;
 extern uint8_t fillColour;
 extern int result;
 extern bool dirty;
+// Whether slot-mapped pixel blocks may use the processor's byte shuffle
+// where it has one; tests turn it off to compare with the plain loop.
+extern bool shuffledBlocks;
 
 inline constexpr Rect ScreenRect = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
 
