@@ -82,6 +82,20 @@ inline unsigned long findVexiloWindow() {
     return 0;
 }
 
+// Puts the pointer inside the program's window once it is mapped, so that
+// keys typed through XTest reach it (no window manager moves the focus; it
+// follows the pointer); false when the window does not show within 10 s. A
+// busy machine may map the window well after the program asked for it.
+inline bool pointerIntoVexiloWindow() {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (std::system("xdotool search --onlyvisible --name '^Vexilo$' mousemove --sync --window %1 100 100 "
+                        ">/dev/null 2>&1") == 0)
+            return true;
+        usleep(20000);
+    }
+    return false;
+}
+
 // Runs body in a child process on a private Xvfb and checks its exit code.
 // Skipped only when there is no X server to be had; once one runs, anything
 // but the expected end is a failure.

@@ -74,9 +74,10 @@ int runHostThatSendsToItsClosedWindow() {
     Rgb6 palette[16] = {};
     Frame frame{pixels.data(), palette, false, 1};
     SdlHost host;
-    if (!host.displayAvailable()) return NoVideo;
-    host.openDisplay();
-    if (!host.displayOpen()) return NoVideo;
+    if (!host.displayAvailable() || (host.openDisplay(), !host.displayOpen())) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return NoVideo;
+    }
     host.wait(frame, 10);
     unsigned long id = findVexiloWindow();
     if (id == 0) return WindowNotFound;

@@ -38,13 +38,13 @@ void useX11() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// Opens the window, lets it map and settle, and puts the pointer over it so
-// that XTest's keys reach it.
+// Opens the window, lets it settle, and puts the pointer over it once it is
+// mapped so that XTest's keys reach it.
 int openSettled(SdlHost& host, Window& w) {
     if (!host.displayAvailable() || (host.openDisplay(), !host.displayOpen())) return NoVideo;
     if (!host.waitsOnDisplayConnection()) return NotOnConnection;
     for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
-    if (std::system("xdotool mousemove 800 600 >/dev/null 2>&1") != 0) return NoVideo;
+    if (!pointerIntoVexiloWindow()) return NoVideo;
     for (int i = 0; i < 20; ++i) host.wait(w.frame(), 10);
     testing::drainKeys(host);
     return Woken;
