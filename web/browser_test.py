@@ -1096,7 +1096,13 @@ def check_zoom(page):
             kept = middle_point()
             page.viewport(width, height - 56, 2, mobile=True)
             page.wait_for(f"window.innerHeight === {height - 56}", "the window's new height")
+            # The page lays itself out at the resize event that follows, on
+            # a busy machine a moment after the height reads new.
+            deadline = time.monotonic() + 3
             after = middle_point()
+            while any(abs(a - b) >= 1 for a, b in zip(kept, after)) and time.monotonic() < deadline:
+                time.sleep(0.05)
+                after = middle_point()
             check(all(abs(a - b) < 1 for a, b in zip(kept, after)) and page.evaluate("vexiloPage.layout().zoom") == limit,
                   f"{name}: a shorter window moved the view's middle from screen point {kept} to {after}")
             page.viewport(width, height, 2, mobile=True)
