@@ -23,19 +23,17 @@ for tool in Xvfb xdotool taskset; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-held-XXXXXX")
-xvfb_pid="" vexilo_pid=""
+# shellcheck source=bench/private_x.sh
+source "$(dirname "$0")/private_x.sh"
+vexilo_pid=""
 cleanup() {
     [[ -n "$vexilo_pid" ]] && kill -KILL "$vexilo_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    stop_private_x
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_x 1920x1200
 tick=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$vexilo_pid/stat"; }
@@ -58,12 +56,7 @@ for bin in "$@"; do
     printf 'PATH=ICONS\r\n' >"$ws/VEXILO.CFG"
     (cd "$ws" && exec taskset -c "$cpu" "$bin" >/dev/null 2>"$work/err") &
     vexilo_pid=$!
-    wid=""
-    for _ in $(seq 200); do
-        wid=$(xdotool search --name '^Vexilo' 2>/dev/null | head -n1) || true
-        [[ -n "$wid" ]] && break
-        sleep 0.05
-    done
+    wid=$(vexilo_window 200 0.05)
     [[ -n "$wid" ]] || { echo "$bin: no window" >&2; cat "$work/err" >&2; exit 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))

@@ -16,20 +16,18 @@ programs=("$(realpath "$1")")
 secs=${SECS:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-idle-XXXXXX")
-xvfb_pid="" app_pid="" strace_pid=""
+# shellcheck source=bench/private_x.sh
+source "$root/bench/private_x.sh"
+app_pid="" strace_pid=""
 cleanup() {
     [[ -n "$strace_pid" ]] && kill -TERM "$strace_pid" 2>/dev/null
     [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_private_x
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_x 1920x1080
 export SDL_AUDIODRIVER=dummy
 
 runs() {
@@ -68,12 +66,7 @@ start() {
     cp -r "$root/demo" "$work/ws"
     (cd "$work/ws" && exec "$1" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
-    wid=""
-    for _ in $(seq 400); do
-        wid=$(xdotool search --name '^Vexilo$' 2>/dev/null | head -n1) || true
-        [[ -n "$wid" ]] && break
-        sleep 0.05
-    done
+    wid=$(vexilo_window 400 0.05)
     [[ -n "$wid" ]] || { echo "no window: $(cat "$work/app.err")" >&2; exit 1; }
     sleep 1
 }

@@ -16,21 +16,15 @@ vexilo="$build/apps/vexilo" floor="$build/bench/sdl-floor" probe="$build/bench/m
 for f in "$vexilo" "$floor" "$probe"; do [[ -x "$f" ]] || { echo "missing $f (build the bench targets)"; exit 1; }; done
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-startup-XXXXXX")
-xvfb_pid=""
+# shellcheck source=bench/private_x.sh
+source "$root/bench/private_x.sh"
 cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_private_x
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-# The number comes as the server starts to listen: wait until it answers.
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+start_private_x 1920x1080
 cp -r "$root/demo" "$work/ws"
 cd "$work/ws"
 
@@ -57,12 +51,7 @@ raw="$work/beep.raw"
 rm -f "$work/ws/TempSprt.A#\$"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" "$vexilo" >/dev/null 2>"$work/beep.err" &
 pid=$!
-wid=""
-for _ in $(seq 400); do
-    wid=$(xdotool search --name '^Vexilo$' 2>/dev/null | head -n1) || true
-    [[ -n "$wid" ]] && break
-    sleep 0.01
-done
+wid=$(vexilo_window 400 0.01)
 [[ -n "$wid" ]] || { echo "no window for the beep"; kill -TERM "$pid"; exit 1; }
 xdotool mousemove --window "$wid" 600 300 key l key Return
 sleep 1.2

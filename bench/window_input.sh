@@ -25,19 +25,17 @@ reps=${REPS:-20}
 secs=${SECS:-10} cpu=${CPU:-3} probe_cpu=${PROBE_CPU:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexilo-bench-XXXXXX")
-xvfb_pid="" app_pid=""
+# shellcheck source=bench/private_x.sh
+source "$root/bench/private_x.sh"
+app_pid=""
 cleanup() {
     [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_private_x
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_x 1920x1080
 export SDL_AUDIODRIVER=dummy
 
 # Starts a program pinned to $cpu in a fresh copy of the demo workspace;
