@@ -81,7 +81,9 @@ void BM_PresentBlitAt(benchmark::State& state) {
     }
 }
 
-void BM_PresentSharpAt(benchmark::State& state) {
+// The window's own sharp present of `area` at the benchmark's window size:
+// the screen's colours, the cursor over them when asked, then the scaling.
+void presentSharp(benchmark::State& state, const ScreenRect& area, bool cursor) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     std::vector<uint8_t> pixels = benchFrame();
     std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
@@ -89,33 +91,19 @@ void BM_PresentSharpAt(benchmark::State& state) {
     const TargetColours colours = benchColours();
     SharpScaler scaler;
     scaler.setLayout(windowLayout(w, h));
-    const ScreenRect all{0, 0, ScreenWidth, ScreenHeight};
     for (auto _ : state) {
-        screenColours(screen.data(), pixels.data(), colours, all);
-        compositeCursor(screen.data(), colours, {true, 300, 200});
-        scaler.draw({surface.data(), w, w, h}, screen.data(), all);
+        screenColours(screen.data(), pixels.data(), colours, area);
+        if (cursor) compositeCursor(screen.data(), colours, {true, 300, 200});
+        scaler.draw({surface.data(), w, w, h}, screen.data(), area);
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
 }
 
+void BM_PresentSharpAt(benchmark::State& state) { presentSharp(state, {0, 0, ScreenWidth, ScreenHeight}, true); }
+
 // One cell of the grid changed: what a click or a paint stroke presents.
-void BM_PresentSharpOneCellAt(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    std::vector<uint8_t> pixels = benchFrame();
-    std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
-    std::vector<uint32_t> screen(static_cast<size_t>(ScreenWidth) * ScreenHeight);
-    const TargetColours colours = benchColours();
-    SharpScaler scaler;
-    scaler.setLayout(windowLayout(w, h));
-    const ScreenRect cell{92, 2, 30, 30};
-    for (auto _ : state) {
-        screenColours(screen.data(), pixels.data(), colours, cell);
-        scaler.draw({surface.data(), w, w, h}, screen.data(), cell);
-        benchmark::DoNotOptimize(surface.data());
-        benchmark::ClobberMemory();
-    }
-}
+void BM_PresentSharpOneCellAt(benchmark::State& state) { presentSharp(state, {92, 2, 30, 30}, false); }
 
 void BM_PresentSdlUpscaleThenLinearAt(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
