@@ -36,10 +36,11 @@ std::string slowClick(int x, int y, const std::string& button) {
     return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
 }
 
-// The press and its release at one waiting point, after the pointer got there.
-std::string samePassClick(int x, int y, const std::string& button) {
-    return "move " + std::to_string(x) + " " + std::to_string(y) + "\n+ press " + button + "\n+ release " + button +
-           "\n";
+// The press and its release at one waiting point, after the pointer got
+// there; the move itself at the waiting point before when `withTheStepBefore`.
+std::string samePassClick(int x, int y, const std::string& button, bool withTheStepBefore = false) {
+    return std::string(withTheStepBefore ? "+ " : "") + "move " + std::to_string(x) + " " + std::to_string(y) +
+           "\n+ press " + button + "\n+ release " + button + "\n";
 }
 
 struct Case {
@@ -99,10 +100,8 @@ TEST(ClickTiming, TwoWholeClicksAtOnePointBothAct) {
         SCOPED_TRACE(c.what);
         const Outcome slow =
             runScript(c.before + slowClick(c.x1, c.y1, "left") + slowClick(c.x2, c.y2, "left") + c.after);
-        const std::string second = samePassClick(c.x2, c.y2, "left");
-        const Outcome quick =
-            runScript(c.before + samePassClick(c.x1, c.y1, "left") + "+ " + second.substr(0, second.find('\n') + 1) +
-                      second.substr(second.find('\n') + 1) + c.after);
+        const Outcome quick = runScript(c.before + samePassClick(c.x1, c.y1, "left") +
+                                        samePassClick(c.x2, c.y2, "left", true) + c.after);
         const Outcome once = runScript(c.before + slowClick(c.x1, c.y1, "left") + c.after);
         EXPECT_FALSE(slow == once) << "the second click must show";
         EXPECT_TRUE(quick.screen == slow.screen);
