@@ -32,8 +32,8 @@ struct ClippedBlock {
     std::size_t stride = 0;  // bytes from one column to the next: the picture's height
 };
 
+// w and h are at least 1.
 bool clipBlock(int x, int y, int w, int h, ClippedBlock& b) {
-    if (w <= 0 || h <= 0) return false;
     const int64_t left = originX + x, top = originY + y;
     const int64_t x1 = std::max<int64_t>(left, clipRect.x1), x2 = std::min<int64_t>(left + w - 1, clipRect.x2);
     const int64_t y1 = std::max<int64_t>(top, clipRect.y1), y2 = std::min<int64_t>(top + h - 1, clipRect.y2);
@@ -49,14 +49,13 @@ bool clipBlock(int x, int y, int w, int h, ClippedBlock& b) {
 
 // Along the screen's rows, so that each row's writes are contiguous; a
 // picture's few hundred bytes stay in the cache while they are read across.
-// put(out, in) writes the screen byte for picture byte in, or leaves it.
-template <class Put>
-void putRows(const ClippedBlock& b, const uint8_t* columns, Put put) {
+void putSlotRows(const ClippedBlock& b, const uint8_t* columns, const SlotMap& slots) {
     const uint8_t* rowStart = columns + b.first;
     for (int r = 0; r < b.rows; ++r, ++rowStart) {
         uint8_t* out = &screen[b.y1 + r][b.x1];
         const uint8_t* in = rowStart;
-        for (int c = 0; c < b.cols; ++c, in += b.stride) put(out[c], *in);
+        for (int c = 0; c < b.cols; ++c, in += b.stride)
+            if (*in < 16) out[c] = static_cast<uint8_t>(slots[*in] & 15);
     }
 }
 
@@ -148,9 +147,7 @@ void PutPixelBlock(int x, int y, int w, int h, const uint8_t* columns, const Slo
     if (shuffledBlocks && canShuffle())
         return putSlotRowsShuffled(b, columns, static_cast<std::size_t>(w) * static_cast<std::size_t>(h), slots);
 #endif
-    putRows(b, columns, [&slots](uint8_t& out, uint8_t in) {
-        if (in < 16) out = static_cast<uint8_t>(slots[in] & 15);
-    });
+    putSlotRows(b, columns, slots);
 }
 
 }  // namespace vexilo
