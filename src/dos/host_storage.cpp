@@ -64,6 +64,22 @@ const StorageCalls& storageCalls() { return *inForce; }
 const StorageCalls& realStorageCalls() { return realCalls; }
 void useStorageCalls(const StorageCalls* calls) { inForce = calls ? calls : &realCalls; }
 
+bool writeAll(int fd, const void* data, std::size_t size, int& error) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        errno = 0;
+        ssize_t n = storageCalls().write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = errno ? errno : ENOSPC;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 #ifdef __EMSCRIPTEN__
 // Called directly, not through the table: the page's build makes only the
 // functions that can wait able to (web/asyncify_functions.py), and a call

@@ -53,5 +53,9 @@ int lockExclusiveAgain(int fd);
 void unlockExclusive(int fd);
 // storageCalls().flushDirectory: 0, or -1 with errno.
 int syncDirectory(int fd);
+// storageCalls().write until every byte is written, an interrupted call
+// tried again: true, or false with the errno in `error` (ENOSPC for a write
+// that wrote nothing).
+bool writeAll(int fd, const void* data, std::size_t size, int& error);
 
 }  // namespace vexilo

@@ -123,23 +123,6 @@ bool tempOwnerGone(pid_t pid) {
     return processGone(pid);
 }
 
-bool writeAll(int fd, const void* data, std::size_t size, int& error) {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        errno = 0;
-        ssize_t n = storageCalls().write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = errno ? errno : ENOSPC;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-
 // Gives the file at temp the new name `name` unless that exists: 0, EEXIST,
 // or another errno.
 int claimName(const std::string& temp, const std::string& name) {

@@ -50,21 +50,9 @@ struct WriteBehind::State {
     std::vector<std::thread> threads;
 
     void write(File& f) {
-        const auto* p = f.bytes.data();
-        std::size_t size = f.bytes.size();
         int code = 0;
-        while (size > 0 && code == 0) {
-            errno = 0;
-            ssize_t n = storageCalls().write(f.fd, p, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                code = errno ? errno : ENOSPC;
-            } else {
-                p += n;
-                size -= static_cast<std::size_t>(n);
-            }
-        }
-        if (code == 0) (void)::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (writeAll(f.fd, f.bytes.data(), f.bytes.size(), code))
+            (void)::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         std::lock_guard<std::mutex> hold(mutex);
         if (code != 0 && error == 0) error = code;
     }
