@@ -72,7 +72,7 @@ private:
 // appear within 10 s. Polled, so a slow map is never taken for no window.
 inline unsigned long findVexiloWindow() {
     for (int attempt = 0; attempt < 500; ++attempt) {
-        FILE* search = popen("xdotool search --name '^Vexilo$' 2>/dev/null", "r");
+        FILE* search = popen("xdotool search --onlyvisible --name '^Vexilo$' 2>/dev/null", "r");
         unsigned long id = 0;
         bool found = search && fscanf(search, "%lu", &id) == 1;
         if (search) pclose(search);
@@ -87,13 +87,10 @@ inline unsigned long findVexiloWindow() {
 // follows the pointer); false when the window does not show within 10 s. A
 // busy machine may map the window well after the program asked for it.
 inline bool pointerIntoVexiloWindow() {
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (std::system("xdotool search --onlyvisible --name '^Vexilo$' mousemove --sync --window %1 100 100 "
-                        ">/dev/null 2>&1") == 0)
-            return true;
-        usleep(20000);
-    }
-    return false;
+    const unsigned long id = findVexiloWindow();
+    if (id == 0) return false;
+    const std::string move = "xdotool mousemove --sync --window " + std::to_string(id) + " 100 100 >/dev/null 2>&1";
+    return std::system(move.c_str()) == 0;
 }
 
 // Runs body in a child process on a private Xvfb and checks its exit code.
