@@ -363,7 +363,18 @@ TEST_F(ExportTest, ImageMagickListsFiveSizesOf32BitsWithAlphaAndDecodesTheirPixe
     EXPECT_EQ(at, r.out.size());
 }
 
-TEST_F(ExportTest, GimpOpensTheWindowsIconAsFiveLayersWithTheirPixels) {
+// GIMP without its window, running one Script-Fu expression in the test's
+// directory, its settings in home/ there (made when missing).
+class GimpTest : public ExportTest {
+protected:
+    RunResult gimpBatch(const std::string& script) {
+        fs::create_directories(path("home"));
+        return run("/usr/bin/env", {"HOME=" + path("home").string(), "/usr/bin/gimp-console-2.10", "-i", "-d", "-f",
+                                    "--no-shm", "-b", script, "-b", "(gimp-quit 0)"});
+    }
+};
+
+TEST_F(GimpTest, OpensTheWindowsIconAsFiveLayersWithTheirPixels) {
     writeTwoIcons(path("in.ico"));
     ASSERT_EQ(ico({"to-winico", "in.ico", "2", "out.ico"}).code, 0);
     // GIMP's own reader, in batch mode: each layer as it read it, saved as
@@ -376,9 +387,7 @@ TEST_F(ExportTest, GimpOpensTheWindowsIconAsFiveLayersWithTheirPixels) {
         "                               \"x\" (number->string (car (gimp-drawable-height l))) \".png\")))"
         "      (file-png-save2 1 img l name name 0 9 0 0 0 0 0 0 0)))"
         "    layers))";
-    fs::create_directory(path("home"));
-    RunResult r = run("/usr/bin/env", {"HOME=" + path("home").string(), "/usr/bin/gimp-console-2.10", "-i", "-d", "-f",
-                                       "--no-shm", "-b", script, "-b", "(gimp-quit 0)"});
+    RunResult r = gimpBatch(script);
     ASSERT_EQ(r.code, 0) << "gimp-console-2.10 (gimp) missing or failing: " << r.err;
     std::vector<std::string> layers;
     for (const auto& e : fs::directory_iterator(dir))
@@ -617,7 +626,7 @@ TEST_F(ExportTest, PaletteFilesHoldTheSixteenShownColoursInOrder) {
     }
 }
 
-TEST_F(ExportTest, GimpReadsTheGimpPaletteAsTheSixteenShownColours) {
+TEST_F(GimpTest, ReadsTheGimpPaletteAsTheSixteenShownColours) {
     // Where GIMP looks for its user's palettes; it lists them by the name
     // inside, and reads each colour of "Vexilo" back in order.
     const fs::path palettes = path("home/.config/GIMP/2.10/palettes");
@@ -629,8 +638,7 @@ TEST_F(ExportTest, GimpReadsTheGimpPaletteAsTheSixteenShownColours) {
         "  (for-each (lambda (c) (gimp-message (string-append \"colour \" (number->string (car c)) \" \""
         "                          (number->string (cadr c)) \" \" (number->string (caddr c)))))"
         "    (vector->list (cadr (gimp-palette-get-colors \"Vexilo\")))))";
-    RunResult r = run("/usr/bin/env", {"HOME=" + path("home").string(), "/usr/bin/gimp-console-2.10", "-i", "-d", "-f",
-                                       "--no-shm", "-b", script, "-b", "(gimp-quit 0)"});
+    RunResult r = gimpBatch(script);
     ASSERT_EQ(r.code, 0) << "gimp-console-2.10 (gimp) missing or failing: " << r.err;
     std::string want = "colours 16\n";
     for (uint8_t slot = 0; slot < 16; ++slot) {
